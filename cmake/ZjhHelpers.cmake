@@ -1,0 +1,45 @@
+# Compiler settings every target of the project shares.
+add_library(zjh_options INTERFACE)
+target_compile_options(zjh_options INTERFACE -Wall -Wextra)
+if(ZJH_WERROR)
+  target_compile_options(zjh_options INTERFACE -Werror)
+endif()
+if(ZJH_SANITIZE)
+  target_compile_options(zjh_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                               -fno-sanitize-recover=undefined)
+  target_link_options(zjh_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zjh_library(<target> GLOB <patterns...> [QT <components...>] [DEPS <targets...>])
+# A static library of the matching sources of the current folder.
+function(zjh_library target)
+  cmake_parse_arguments(ARG "" "" "GLOB;DEPS" ${ARGN})
+  set(sources)
+  foreach(pattern ${ARG_GLOB})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC zjh_options ${ARG_DEPS})
+endfunction()
+
+# zjh_test(<name> GLOB <patterns...> DEPS <targets...>)
+# One GoogleTest executable per test folder. DEPS names either zjh_test_main (a QApplication under
+# the offscreen platform, OpenAL's null driver) or GTest::gtest_main for tests without Qt.
+function(zjh_test name)
+  cmake_parse_arguments(ARG "" "" "GLOB;DEPS" ${ARGN})
+  set(sources)
+  foreach(pattern ${ARG_GLOB})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern})
+    list(APPEND sources ${found})
+  endforeach()
+  add_executable(${name} ${sources})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE zjh_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE ZJH_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ENVIRONMENT "ALSOFT_DRIVERS=null")
+endfunction()

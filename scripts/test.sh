@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian machine, builds, and runs every test: once with g++ (warnings are errors),
+# once under AddressSanitizer and UndefinedBehaviorSanitizer with clang, then each fuzzer for a
+# bounded time. ZJH_SKIP_SANITIZERS=1 runs only the first pass; ZJH_FUZZ_SECONDS sets the fuzz time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+jobs=$(nproc)
+cmake -S . -B build -G Ninja -DZJH_WERROR=ON >/dev/null
+cmake --build build -j"$jobs"
+ctest --test-dir build --output-on-failure -j"$jobs"
+
+if [ "${ZJH_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
+
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZJH_SANITIZE=ON -DZJH_FUZZ=ON >/dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+# Each fuzzer starts from its seed corpus (if any) and runs for a bounded time.
+seconds=${ZJH_FUZZ_SECONDS:-30}
+shopt -s nullglob
+for fuzzer in build-asan/fuzz/fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  seeds=tests/fuzz/corpus/${name#fuzz_}
+  [ -d "$seeds" ] && cp "$seeds"/* "$work"/ 2>/dev/null || true
+  echo "fuzzing $name for ${seconds}s"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+  rm -rf "$work" "$work.log"
+done
+echo "all tests passed"

@@ -1,0 +1,97 @@
+#include "util/TsFunction.h"
+#include "util/TsGdiFunc.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zjh {
+namespace {
+
+// A source whose every pixel has its own colour, so that any misplaced copy shows.
+QImage numbered(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 256));
+    return img;
+}
+
+QImage blank(int w, int h) {
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::magenta);
+    return img;
+}
+
+TEST(TsGdiFunc, StretchMaskOfTheSameSizeKeepsBorderAndFillsInterior) {
+    const QImage s = numbered(60, 50);
+    QImage d = blank(60, 50);
+    TsGdiFunc::StretchMask(s, d, 20);
+    const QRgb centre = s.pixel(30, 25);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const bool border = x < 20 || y < 20 || x >= 40 || y >= 30;
+            ASSERT_EQ(d.pixel(x, y), border ? s.pixel(x, y) : centre) << x << "," << y;
+        }
+}
+
+TEST(TsGdiFunc, StretchMaskLargerTargetKeepsCornersAndStretchesEdges) {
+    const QImage s = numbered(60, 60);
+    QImage d = blank(200, 120);
+    TsGdiFunc::StretchMask(s, d, 20);
+    EXPECT_EQ(d.pixel(5, 5), s.pixel(5, 5));
+    EXPECT_EQ(d.pixel(199, 119), s.pixel(59, 59));
+    EXPECT_EQ(d.pixel(185, 3), s.pixel(45, 3));
+    EXPECT_EQ(d.pixel(100, 60), s.pixel(30, 30)); // interior: centre colour
+    EXPECT_EQ(d.pixel(20, 0), s.pixel(20, 0));    // top edge begins at the border
+}
+
+TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
+    const QImage s = numbered(100, 80);
+    QImage d = blank(300, 200);
+    const TsRect r1{0, 0, 30, 20}, r2{70, 0, 100, 25}, r3{0, 60, 35, 80}, r4{75, 55, 100, 80};
+    TsGdiFunc::StretchByCorners(s, d, r1, r2, r3, r4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(d.pixel(x, y), s.pixel(x, y));
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 30; ++x) ASSERT_EQ(d.pixel(270 + x, y), s.pixel(70 + x, y));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 35; ++x) ASSERT_EQ(d.pixel(x, 180 + y), s.pixel(x, 60 + y));
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x) ASSERT_EQ(d.pixel(275 + x, 175 + y), s.pixel(75 + x, 55 + y));
+    EXPECT_EQ(d.pixel(150, 100), s.pixel(50, 40)); // nothing of the interior is shown
+    EXPECT_EQ(d.pixel(150, 0), s.pixel(50, 0));    // the top strip stretches between r1 and r2
+    EXPECT_EQ(d.pixel(0, 100), s.pixel(0, 40));    // the left strip between r1 and r3
+}
+
+TEST(TsGdiFunc, SplitButtonStrip) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/strip.bmp";
+    QImage strip(40, 7, QImage::Format_RGB32);
+    for (int i = 0; i < 4; ++i)
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 10; ++x) strip.setPixel(i * 10 + x, y, qRgb(60 * i, 10, 20));
+    ASSERT_TRUE(strip.save(file, "BMP"));
+
+    QImage p0, p1, p2, p3, p4 = blank(3, 3);
+    TsGdiFunc::SplitButtonStrip(file, 4, &p0, &p1, &p2, &p3, &p4);
+    for (auto [img, i] : {std::pair{&p0, 0}, {&p1, 1}, {&p2, 2}, {&p3, 3}}) {
+        EXPECT_EQ(img->size(), QSize(10, 7));
+        EXPECT_EQ(img->pixel(9, 6), qRgb(60 * i, 10, 20));
+    }
+    EXPECT_EQ(p4.size(), QSize(10, 7));          // only its size changes
+    EXPECT_EQ(p4.pixel(1, 1), QColor(Qt::magenta).rgb());
+
+    QImage keep = blank(2, 2);
+    TsGdiFunc::SplitButtonStrip(dir.path() + "/missing.bmp", 4, &keep, &keep, &keep);
+    EXPECT_EQ(keep.size(), QSize(2, 2));
+}
+
+TEST(TsFunction, AppPathIsTheExecutablesFolderWithSlash) {
+    const QString path = TsFunction::AppPath();
+    ASSERT_TRUE(path.endsWith('/'));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(path, TsFunction::GetAppPath());
+}
+
+} // namespace
+} // namespace zjh

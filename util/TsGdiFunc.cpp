@@ -1,0 +1,93 @@
+#include "util/TsGdiFunc.h"
+
+#include "platform/gui/Picture.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace zjh {
+namespace {
+
+QRect toQRect(const TsRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+
+// Both resizes start from the colour of the source's centre pixel; the centre of the result is
+// never copied and keeps that colour.
+void fillWithCentre(const QImage& source, QImage& dest) {
+    if (dest.isNull()) return;
+    const QColor centre = source.isNull() ? QColor(Qt::black) : source.pixelColor(source.width() / 2, source.height() / 2);
+    dest.fill(centre);
+}
+
+} // namespace
+
+void TsGdiFunc::CopyRect(const QImage& source, const TsRect& from, QImage& dest, const TsRect& to) {
+    const QRect src = toQRect(from);
+    const QRect dst = toQRect(to);
+    if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+    if (source.isNull() || dest.isNull()) return;
+    QPainter p(&dest);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(dst, source, src);
+}
+
+void TsGdiFunc::StretchMask(const QImage& s, QImage& d, int b) {
+    fillWithCentre(s, d);
+    const int sw = s.width(), sh = s.height(), dw = d.width(), dh = d.height();
+    CopyRect(s, {0, 0, b, b}, d, {0, 0, b, b});
+    CopyRect(s, {b, 0, sw - b, b}, d, {b, 0, dw - b, b});
+    CopyRect(s, {sw - b, 0, sw, b}, d, {dw - b, 0, dw, b});
+    CopyRect(s, {0, b, b, sh - b}, d, {0, b, b, dh - b});
+    CopyRect(s, {sw - b, b, sw, sh - b}, d, {dw - b, b, dw, dh - b});
+    CopyRect(s, {0, sh - b, b, sh}, d, {0, dh - b, b, dh});
+    CopyRect(s, {b, sh - b, sw - b, sh}, d, {b, dh - b, dw - b, dh});
+    CopyRect(s, {sw - b, sh - b, sw, sh}, d, {dw - b, dh - b, dw, dh});
+}
+
+void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2, const TsRect& r3,
+                                 const TsRect& r4) {
+    fillWithCentre(s, d);
+    const int sh = s.height(), dw = d.width(), dh = d.height();
+    const int h1 = RectHeight(r1), w2 = RectWidth(r2), h3 = RectHeight(r3);
+    const int w4 = RectWidth(r4), h4 = RectHeight(r4);
+    CopyRect(s, r1, d, r1);
+    CopyRect(s, {r1.Right, 0, r2.Left, h1}, d, {r1.Right, 0, dw - w2, h1});
+    CopyRect(s, r2, d, {dw - w2, r2.Top, dw, r2.Bottom});
+    CopyRect(s, {0, r1.Bottom, r1.Right, r3.Top}, d, {0, r1.Bottom, r1.Right, dh - h3});
+    CopyRect(s, {r2.Left, r2.Bottom, r2.Right, r4.Top}, d, {dw - w2, r2.Bottom, dw, dh - h4});
+    CopyRect(s, r3, d, {0, dh - h3, r3.Right, dh});
+    CopyRect(s, {r3.Right, r3.Top, r4.Left, sh}, d, {r3.Right, dh - h3, dw - w4, dh});
+    CopyRect(s, r4, d, {dw - w4, dh - h4, dw, dh});
+}
+
+void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2, QImage* p3,
+                                 QImage* p4) {
+    if (n <= 0 || !QFileInfo::exists(fileName)) return;
+    const QImage strip = LoadPicture(fileName);
+    if (strip.isNull()) return;
+    const int fw = strip.width() / n, fh = strip.height();
+    if (fw <= 0) return;
+    // Giving a picture a new size keeps what it held at its top-left corner, like resizing a bitmap.
+    const auto resize = [&](QImage* target) {
+        QImage sized(fw, fh, QImage::Format_ARGB32_Premultiplied);
+        sized.fill(Qt::transparent);
+        if (!target->isNull()) CopyRect(*target, {0, 0, fw, fh}, sized, {0, 0, fw, fh});
+        *target = sized;
+    };
+    const auto frame = [&](QImage* target, int index) {
+        if (target) *target = strip.copy(index * fw, 0, fw, fh);
+    };
+    frame(p0, 0);
+    frame(p1, 1);
+    frame(p2, 2);
+    if (p3) {
+        if (n > 3) frame(p3, 3);
+        else resize(p3);
+    }
+    if (p4) {
+        if (n == 5) frame(p4, 4);
+        else resize(p4);
+    }
+}
+
+} // namespace zjh

@@ -1,0 +1,32 @@
+#pragma once
+// Picture operations of the skin engine: resizing the window-shape mask by fixed borders,
+// resizing a background around four corner pieces, cutting a button strip into its pictures.
+#include "util/TsIni.h"
+
+#include <QImage>
+#include <QString>
+
+namespace zjh {
+
+class TsGdiFunc final {
+public:
+    // Resizes `source` into `dest`'s current size keeping borders of `border` pixels.
+    static void StretchMask(const QImage& source, QImage& dest, int border);
+    // Resizes `source` into `dest`'s current size keeping the four corner pieces r1 (top-left),
+    // r2 (top-right), r3 (bottom-left), r4 (bottom-right), given in `source`'s pixels.
+    static void StretchByCorners(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,
+                                 const TsRect& r3, const TsRect& r4);
+    // Cuts a strip file of n frames into up to five pictures; p3 and p4 may be null. A missing or
+    // unreadable file leaves every picture as it was.
+    static void SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2,
+                                 QImage* p3 = nullptr, QImage* p4 = nullptr);
+
+    static int RectWidth(const TsRect& r) { return r.Right - r.Left; }
+    static int RectHeight(const TsRect& r) { return r.Bottom - r.Top; }
+
+    // Copies source rectangle (l, t)-(r, b) to the dest rectangle, stretching (nearest pixel)
+    // when the sizes differ; empty or inverted rectangles copy nothing.
+    static void CopyRect(const QImage& source, const TsRect& from, QImage& dest, const TsRect& to);
+};
+
+} // namespace zjh

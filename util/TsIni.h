@@ -1,0 +1,42 @@
+#pragma once
+// Read-only INI reader for the skin layouts. Works on the file's own bytes (GBK for the skins):
+// no byte-order mark, no escaping. Lookups answer from the first matching section and the first
+// matching key.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zjh {
+
+struct TsRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    friend bool operator==(const TsRect&, const TsRect&) = default;
+};
+
+class TsIni final {
+public:
+    // Throws std::runtime_error when the file cannot be opened.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromStream(std::string_view bytes);
+
+    int FindSection(std::string_view name) const;
+    bool SectionExists(std::string_view name) const { return FindSection(name) >= 0; }
+    std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+    TsRect ReadRect(std::string_view section, std::string_view key) const;
+
+    const std::vector<std::string>& Lines() const { return lines_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<std::pair<std::string, int>> sections_;
+};
+
+// Splits comma text the way the layouts write lists: items at commas, blanks around items skipped,
+// a blank also separating two items, double quotes around an item with blanks or commas.
+std::vector<std::string> SplitCommaText(std::string_view text);
+
+// A decimal (or $hex) 32-bit integer, or `def` when the text is not one.
+int StrToIntDef(std::string_view text, int def);
+
+} // namespace zjh
