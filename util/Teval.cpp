@@ -9,8 +9,12 @@ namespace {
 
 constexpr char kEnd = '\r'; // the look-ahead past the end: no rule accepts it
 
-bool isOperator(char c) { return (c >= '*' && c <= '/') || c == '^'; }
-bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool isOperator(char c) {
+    return (c >= '*' && c <= '/') || c == '^';
+}
+bool isDigitOrPoint(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 double checked(double v) {
     if (std::isnan(v)) throw EInvalidOp();
@@ -128,8 +132,10 @@ private:
         if (c == '(') {
             ++pos_;
             const double v = expression();
-            if (current() == ')') ++pos_;
-            else error_ = true;
+            if (current() == ')')
+                ++pos_;
+            else
+                error_ = true;
             return v;
         }
         static constexpr std::string_view kNames[] = {"ARCTAN", "ARCSIN", "ARCCOS", "SQRT", "SQR", "ABS",
@@ -146,10 +152,12 @@ private:
 
     double number() {
         const std::size_t start = pos_;
-        while (isDigitOrPoint(current())) ++pos_;
+        while (isDigitOrPoint(current()))
+            ++pos_;
         if (current() == 'E') {
             pos_ += 2; // the "E" and one character of any kind: the exponent's sign or first digit
-            while (isDigitOrPoint(current())) ++pos_;
+            while (isDigitOrPoint(current()))
+                ++pos_;
         }
         const std::size_t end = std::min(pos_, s_.size());
         const char* first = s_.data() + start;

@@ -8,13 +8,16 @@
 namespace zjh {
 namespace {
 
-QRect toQRect(const TsRect& r) { return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top); }
+QRect toQRect(const TsRect& r) {
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
 
 // Both resizes start from the colour of the source's centre pixel; the centre of the result is
 // never copied and keeps that colour.
 void fillWithCentre(const QImage& source, QImage& dest) {
     if (dest.isNull()) return;
-    const QColor centre = source.isNull() ? QColor(Qt::black) : source.pixelColor(source.width() / 2, source.height() / 2);
+    const QColor centre =
+        source.isNull() ? QColor(Qt::black) : source.pixelColor(source.width() / 2, source.height() / 2);
     dest.fill(centre);
 }
 
@@ -44,8 +47,8 @@ void TsGdiFunc::StretchMask(const QImage& s, QImage& d, int b) {
     CopyRect(s, {sw - b, sh - b, sw, sh}, d, {dw - b, dh - b, dw, dh});
 }
 
-void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2, const TsRect& r3,
-                                 const TsRect& r4) {
+void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2,
+                                 const TsRect& r3, const TsRect& r4) {
     fillWithCentre(s, d);
     const int sh = s.height(), dw = d.width(), dh = d.height();
     const int h1 = RectHeight(r1), w2 = RectWidth(r2), h3 = RectHeight(r3);
@@ -60,8 +63,8 @@ void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, c
     CopyRect(s, r4, d, {dw - w4, dh - h4, dw, dh});
 }
 
-void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2, QImage* p3,
-                                 QImage* p4) {
+void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2,
+                                 QImage* p3, QImage* p4) {
     if (n <= 0 || !QFileInfo::exists(fileName)) return;
     const QImage strip = LoadPicture(fileName);
     if (strip.isNull()) return;
@@ -81,12 +84,16 @@ void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QIm
     frame(p1, 1);
     frame(p2, 2);
     if (p3) {
-        if (n > 3) frame(p3, 3);
-        else resize(p3);
+        if (n > 3)
+            frame(p3, 3);
+        else
+            resize(p3);
     }
     if (p4) {
-        if (n == 5) frame(p4, 4);
-        else resize(p4);
+        if (n == 5)
+            frame(p4, 4);
+        else
+            resize(p4);
     }
 }
 

@@ -8,19 +8,26 @@
 namespace zjh {
 namespace {
 
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string asciiLower(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = asciiLower(c);
+    for (char& c : r)
+        c = asciiLower(c);
     return r;
 }
 
@@ -31,7 +38,9 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool isHeader(std::string_view line) { return line.size() >= 2 && line.front() == '[' && line.back() == ']'; }
+bool isHeader(std::string_view line) {
+    return line.size() >= 2 && line.front() == '[' && line.back() == ']';
+}
 
 } // namespace
 
@@ -49,7 +58,8 @@ void TsIni::LoadFromStream(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         std::size_t j = i;
-        while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
+        while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n')
+            ++j;
         const std::string_view line = trim(bytes.substr(i, j - i));
         if (j < bytes.size() && bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ++j;
         i = j + 1;
@@ -74,9 +84,11 @@ std::string TsIni::ReadString(std::string_view section, std::string_view key, st
         const std::string_view line = lines_[i];
         if (isHeader(line)) break;
         const auto eq = line.find('=');
-        const std::string lineKey = eq == std::string_view::npos ? std::string() : asciiLower(trim(line.substr(0, eq)));
+        const std::string lineKey =
+            eq == std::string_view::npos ? std::string() : asciiLower(trim(line.substr(0, eq)));
         if (lineKey != k) continue;
-        const std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
+        const std::string_view value =
+            eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
         return value.empty() ? std::string(def) : std::string(value);
     }
     return std::string(def);
@@ -87,7 +99,8 @@ TsRect TsIni::ReadRect(std::string_view section, std::string_view key) const {
     if (s.empty()) return {};
     const auto items = SplitCommaText(s);
     if (items.size() != 4) return {};
-    return {StrToIntDef(items[0], 0), StrToIntDef(items[1], 0), StrToIntDef(items[2], 0), StrToIntDef(items[3], 0)};
+    return {StrToIntDef(items[0], 0), StrToIntDef(items[1], 0), StrToIntDef(items[2], 0),
+            StrToIntDef(items[3], 0)};
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
@@ -95,7 +108,8 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
     std::size_t p = 0;
     const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     const auto skipBlanks = [&] {
-        while (p < text.size() && isBlank(text[p])) ++p;
+        while (p < text.size() && isBlank(text[p]))
+            ++p;
     };
     skipBlanks();
     while (p < text.size()) {
@@ -116,7 +130,8 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
             }
         } else {
             const std::size_t start = p;
-            while (p < text.size() && !isBlank(text[p]) && text[p] != ',') ++p;
+            while (p < text.size() && !isBlank(text[p]) && text[p] != ',')
+                ++p;
             item.assign(text.substr(start, p - start));
         }
         items.push_back(std::move(item));

@@ -1,5 +1,5 @@
-#include "util/Gbk.h"
 #include "util/ShortString.h"
+#include "util/Gbk.h"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -13,13 +13,32 @@ struct Good {
 
 TEST(Teval, EvaluatesFormulas) {
     const Good cases[] = {
-        {" 1 , 5 * 2 ", 3},  {".5+1", 1.5},        {"+2", 2},          {"-3+5", 2},
-        {"2^3^2", 64},       {"2^0.5", std::sqrt(2.0)}, {"SQRT(16)+SQR3", 13}, {"sin(0)", 0},
-        {"1E3", 1000},       {"1E+3", 1000},      {"1e-3", 0.001},    {"SQRT4", 2},
-        {"2*(-3)", -6},      {"(1+2)*3-4/2", 7},  {"10-2-3", 5},      {"abs(-4)+exp0", 5},
-        {"ln(exp(2))", 2},   {"arctan1*4", M_PI}, {"cos0+tan0", 1},   {"arcsin0.5", std::asin(0.5)},
-        {"arccos0.5", std::acos(0.5)}, {"arccos(-0.5)", std::atan(std::sqrt(0.75) / -0.5)},
-        {"1.2.3", 0},        {"", 0},             {"   ", 0},         {"+", 0},
+        {" 1 , 5 * 2 ", 3},
+        {".5+1", 1.5},
+        {"+2", 2},
+        {"-3+5", 2},
+        {"2^3^2", 64},
+        {"2^0.5", std::sqrt(2.0)},
+        {"SQRT(16)+SQR3", 13},
+        {"sin(0)", 0},
+        {"1E3", 1000},
+        {"1E+3", 1000},
+        {"1e-3", 0.001},
+        {"SQRT4", 2},
+        {"2*(-3)", -6},
+        {"(1+2)*3-4/2", 7},
+        {"10-2-3", 5},
+        {"abs(-4)+exp0", 5},
+        {"ln(exp(2))", 2},
+        {"arctan1*4", M_PI},
+        {"cos0+tan0", 1},
+        {"arcsin0.5", std::asin(0.5)},
+        {"arccos0.5", std::acos(0.5)},
+        {"arccos(-0.5)", std::atan(std::sqrt(0.75) / -0.5)},
+        {"1.2.3", 0},
+        {"", 0},
+        {"   ", 0},
+        {"+", 0},
     };
     for (const auto& c : cases) {
         Teval e;
@@ -30,8 +49,8 @@ TEST(Teval, EvaluatesFormulas) {
 }
 
 TEST(Teval, SyntaxErrorsGiveZeroAndErrore) {
-    for (const char* bad : {"2*-3", "2+*3", "1.", "(2+3", "2+3)", "2)", "X+1", "-", ".", "2(", "(2+)", "W+1", ")(",
-                            "1..2", "2+3 4(", "\t1"}) {
+    for (const char* bad : {"2*-3", "2+*3", "1.", "(2+3", "2+3)", "2)", "X+1", "-", ".", "2(", "(2+)", "W+1",
+                            ")(", "1..2", "2+3 4(", "\t1"}) {
         Teval e;
         e.SetFormul("7");
         std::string seen;
@@ -45,8 +64,8 @@ TEST(Teval, SyntaxErrorsGiveZeroAndErrore) {
 }
 
 TEST(Teval, ArithmeticFaultsReachTheCallerAndKeepThePreviousResult) {
-    for (const char* bad : {"-2^2", "1/0", "0/0", "LN0", "LN(-1)", "SQRT(-1)", "ARCSIN1", "ARCCOS0", "ARCSIN2",
-                            "EXP1000", "1E999", "10^400", "0^2"}) {
+    for (const char* bad : {"-2^2", "1/0", "0/0", "LN0", "LN(-1)", "SQRT(-1)", "ARCSIN1", "ARCCOS0",
+                            "ARCSIN2", "EXP1000", "1E999", "10^400", "0^2"}) {
         Teval e;
         e.SetFormul("5");
         EXPECT_THROW(e.SetFormul(bad), EMathError) << bad;

@@ -1,5 +1,5 @@
-#include "util/TsFunction.h"
 #include "util/TsGdiFunc.h"
+#include "util/TsFunction.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,7 +12,8 @@ namespace {
 QImage numbered(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 256));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(x, y, (x * 7 + y * 13) % 256));
     return img;
 }
 
@@ -51,13 +52,17 @@ TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
     const TsRect r1{0, 0, 30, 20}, r2{70, 0, 100, 25}, r3{0, 60, 35, 80}, r4{75, 55, 100, 80};
     TsGdiFunc::StretchByCorners(s, d, r1, r2, r3, r4);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) ASSERT_EQ(d.pixel(x, y), s.pixel(x, y));
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(d.pixel(x, y), s.pixel(x, y));
     for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 30; ++x) ASSERT_EQ(d.pixel(270 + x, y), s.pixel(70 + x, y));
+        for (int x = 0; x < 30; ++x)
+            ASSERT_EQ(d.pixel(270 + x, y), s.pixel(70 + x, y));
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 35; ++x) ASSERT_EQ(d.pixel(x, 180 + y), s.pixel(x, 60 + y));
+        for (int x = 0; x < 35; ++x)
+            ASSERT_EQ(d.pixel(x, 180 + y), s.pixel(x, 60 + y));
     for (int y = 0; y < 25; ++y)
-        for (int x = 0; x < 25; ++x) ASSERT_EQ(d.pixel(275 + x, 175 + y), s.pixel(75 + x, 55 + y));
+        for (int x = 0; x < 25; ++x)
+            ASSERT_EQ(d.pixel(275 + x, 175 + y), s.pixel(75 + x, 55 + y));
     EXPECT_EQ(d.pixel(150, 100), s.pixel(50, 40)); // nothing of the interior is shown
     EXPECT_EQ(d.pixel(150, 0), s.pixel(50, 0));    // the top strip stretches between r1 and r2
     EXPECT_EQ(d.pixel(0, 100), s.pixel(0, 40));    // the left strip between r1 and r3
@@ -69,7 +74,8 @@ TEST(TsGdiFunc, SplitButtonStrip) {
     QImage strip(40, 7, QImage::Format_RGB32);
     for (int i = 0; i < 4; ++i)
         for (int y = 0; y < 7; ++y)
-            for (int x = 0; x < 10; ++x) strip.setPixel(i * 10 + x, y, qRgb(60 * i, 10, 20));
+            for (int x = 0; x < 10; ++x)
+                strip.setPixel(i * 10 + x, y, qRgb(60 * i, 10, 20));
     ASSERT_TRUE(strip.save(file, "BMP"));
 
     QImage p0, p1, p2, p3, p4 = blank(3, 3);
@@ -78,7 +84,7 @@ TEST(TsGdiFunc, SplitButtonStrip) {
         EXPECT_EQ(img->size(), QSize(10, 7));
         EXPECT_EQ(img->pixel(9, 6), qRgb(60 * i, 10, 20));
     }
-    EXPECT_EQ(p4.size(), QSize(10, 7));          // only its size changes
+    EXPECT_EQ(p4.size(), QSize(10, 7)); // only its size changes
     EXPECT_EQ(p4.pixel(1, 1), QColor(Qt::magenta).rgb());
 
     QImage keep = blank(2, 2);

@@ -25,9 +25,9 @@ TEST(TsIni, LooksUpTheFirstSectionAndKey) {
                             "[Other]\n"
                             "Top=5\n");
     EXPECT_EQ(ini.ReadString("MAIN", "LEFT", "d"), "10");
-    EXPECT_EQ(ini.ReadString("main", "empty", "d"), "d");  // first key wins even when empty
+    EXPECT_EQ(ini.ReadString("main", "empty", "d"), "d"); // first key wins even when empty
     EXPECT_EQ(ini.ReadString("main", "Formula", "d"), "W-2=3");
-    EXPECT_EQ(ini.ReadString("main", "top", "d"), "d");     // the second [main] is never searched
+    EXPECT_EQ(ini.ReadString("main", "top", "d"), "d"); // the second [main] is never searched
     EXPECT_EQ(ini.ReadString("other", "top", "d"), "5");
     EXPECT_EQ(ini.ReadString("missing", "top", "d"), "d");
     EXPECT_TRUE(ini.SectionExists("OTHER"));
@@ -45,8 +45,8 @@ TEST(TsIni, LineEndsCommentsAndTrimming) {
     EXPECT_EQ(ini.ReadString("s", "a", ""), "1");
     EXPECT_EQ(ini.ReadString("s", "# b", ""), "kept"); // "#" lines are not comments
     EXPECT_EQ(ini.ReadString("s", "; a", "none"), "none");
-    EXPECT_EQ(ini.Lines().size(), 4u);               // the text ends at the NUL
-    EXPECT_EQ(parse("a\n\rb").Lines().size(), 2u);   // LF CR ends two lines, the empty one dropped
+    EXPECT_EQ(ini.Lines().size(), 4u);             // the text ends at the NUL
+    EXPECT_EQ(parse("a\n\rb").Lines().size(), 2u); // LF CR ends two lines, the empty one dropped
 }
 
 TEST(TsIni, KeepsGbkBytes) {
@@ -59,9 +59,15 @@ TEST(TsIni, ReadsRectangles) {
         const char* value;
         TsRect rect;
     } cases[] = {
-        {"1, 2, 3, 4", {1, 2, 3, 4}}, {"1,2,3", {}},          {"1 2 3 4", {1, 2, 3, 4}},
-        {"1,2,x,4", {1, 2, 0, 4}},    {"-5,0,$10,7", {-5, 0, 16, 7}}, {"1,2,3,4,", {}},
-        {"1,,3,4", {1, 0, 3, 4}},     {"\"1\",2,3,4", {1, 2, 3, 4}},  {"99999999999,1,1,1", {0, 1, 1, 1}},
+        {"1, 2, 3, 4", {1, 2, 3, 4}},
+        {"1,2,3", {}},
+        {"1 2 3 4", {1, 2, 3, 4}},
+        {"1,2,x,4", {1, 2, 0, 4}},
+        {"-5,0,$10,7", {-5, 0, 16, 7}},
+        {"1,2,3,4,", {}},
+        {"1,,3,4", {1, 0, 3, 4}},
+        {"\"1\",2,3,4", {1, 2, 3, 4}},
+        {"99999999999,1,1,1", {0, 1, 1, 1}},
     };
     for (const auto& c : cases) {
         const TsIni ini = parse(std::string("[r]\nv=") + c.value + "\n");

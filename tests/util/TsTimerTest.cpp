@@ -75,7 +75,8 @@ TEST(TsTimer, NestedEventLoopGetsNoNestedTick) {
             // Pump messages for many periods, as a modal dialog would.
             QElapsedTimer clock;
             clock.start();
-            while (clock.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            while (clock.elapsed() < 60)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         --depth;
     });
