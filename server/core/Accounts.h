@@ -1,0 +1,92 @@
+#pragma once
+// Player accounts in SQLite: id, name, salted password hash (libsodium), head icon, coins and the
+// second balance. Every coin movement is one transaction committed before the caller may report
+// it, so a killed server loses nothing a client has seen.
+//
+// Coins staked in a round leave the player's balance for a stake row of the table; the round's
+// end moves the table's stakes to the winner. Stakes left by a killed server are returned to their
+// owners when the database is opened again, so coins plus stakes stay constant (only gifts spend).
+//
+// Not thread-safe: the server runs every service on one thread.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zjh::server {
+
+struct Account {
+    std::uint32_t UserId = 0;
+    std::string Name; // UTF-8
+    int Icon = 0;
+    std::int64_t Coins = 0;
+    std::int64_t Bonus = 0; // the second balance, grown by gifts received
+};
+
+struct GiftTransfer {
+    Account Giver;
+    Account Receiver;
+};
+
+class Accounts final {
+public:
+    // The cost of password hashing. Minimal exists for tests, which create many accounts.
+    enum class HashCost { Interactive, Minimal };
+
+    // Opens or creates the database ("" or ":memory:" for a private one in memory) and returns
+    // stakes a killed server left behind. Throws std::runtime_error when it cannot.
+    explicit Accounts(const std::string& path, HashCost cost = HashCost::Interactive);
+    ~Accounts();
+    Accounts(const Accounts&) = delete;
+    Accounts& operator=(const Accounts&) = delete;
+
+    // Adds an account; id 0 picks the next free id from 10001 on. Returns the id. Throws
+    // std::invalid_argument for a taken id, an empty or too long name (20 GBK bytes) or password
+    // (1 to 16 bytes, the most both login records carry), a negative coin amount.
+    std::uint32_t Add(std::uint32_t userId, std::string_view name, std::string_view password, int icon,
+                      std::int64_t coins);
+    // Replaces the password hash of an existing account; false when there is no such account.
+    bool SetPassword(std::uint32_t userId, std::string_view password);
+
+    std::optional<Account> Find(std::uint32_t userId);
+    std::vector<Account> List();
+    // The account when the password matches its hash; nothing otherwise.
+    std::optional<Account> CheckLogin(std::uint32_t userId, std::string_view password);
+
+    // Moves `amount` (> 0) from the player's coins to the stakes of `table`. False without effect
+    // when the player cannot pay or the amount is not positive.
+    bool Stake(std::uint32_t userId, int table, std::int64_t amount);
+    // Moves all stakes of `table` to the winner's coins; returns the amount moved.
+    std::int64_t Settle(int table, std::uint32_t winner);
+    // Returns every stake to its owner; the amount returned.
+    std::int64_t RefundStakes();
+    std::int64_t StakesOf(int table);
+
+    // The giver pays price x count; the receiver's second balance grows by as much. Nothing
+    // changes when the total is not positive, overflows, the giver cannot pay or an account is
+    // missing.
+    std::optional<GiftTransfer> Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price,
+                                     std::int64_t count);
+
+    // Sum of all coins plus all stakes: constant except for gift spending.
+    std::int64_t TotalCoins();
+    // SQLite's own consistency check; true when it reports "ok".
+    bool IntegrityOk();
+
+private:
+    sqlite3_stmt* Prepare(const char* sql);
+    void Exec(const char* sql);
+    std::string Hash(std::string_view password) const;
+
+    sqlite3* db_ = nullptr;
+    HashCost cost_ = HashCost::Interactive;
+    std::map<const char*, sqlite3_stmt*> statements_;
+};
+
+} // namespace zjh::server

@@ -1,0 +1,13 @@
+#pragma once
+// One line per significant event on stderr, stamped with the UTC time. Each line goes out in a
+// single write so that lines of the two services never interleave. Never pass a password here.
+#include <string_view>
+
+namespace zjh::server {
+
+void LogLine(std::string_view text);
+
+// Tests and benchmarks silence the log; the program leaves it on.
+void SetLogEnabled(bool enabled);
+
+} // namespace zjh::server

@@ -1,0 +1,70 @@
+#pragma once
+// Server settings: table parameters, turn times, time-outs and the gift catalogue. Every value
+// has a default, so the settings file is optional. The file is an INI file in UTF-8; a value
+// stands alone on its line (comment lines start with ';'):
+//
+//   [table]
+//   ; Each player's stake when a round starts.
+//   Ante=10
+//   ; The first bet of a player who has not looked, and of one who has: always twice as much.
+//   BlindUnit=10
+//   OpenUnit=20
+//   ; The most one bet of a looked player may be (half of it for a blind player), and the most one
+//   ; player may stake in a round.
+//   SingleMax=1000
+//   PersonalMax=10000
+//   ; The coins needed to log in and to ready up: 120 antes unless given.
+//   MinCoins=1200
+//   ; Tables 1 to this number.
+//   Tables=100
+//   FirstTurnSeconds=40
+//   TurnSeconds=30
+//   ; How long ready players wait for the others at the table before playing without them.
+//   ReadyWaitSeconds=15
+//   HeartbeatTimeoutSeconds=60
+//   [gifts]
+//   ; Gift1 to Gift10: id (101 to 110), price, name, counting word.
+//   Gift1=101,10,鲜花,朵
+//
+// Names and words are held as GBK bytes, ready for the wire.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zjh::server {
+
+struct GiftItem {
+    std::int32_t Id = 0;
+    std::int32_t Price = 0;
+    std::string Name; // GBK, at most 12 bytes
+    std::string Word; // GBK, at most 22 bytes
+};
+
+struct Settings {
+    std::int32_t Ante = 10;
+    std::int32_t BlindUnit = 10;
+    std::int32_t OpenUnit = 20;
+    std::int32_t SingleMax = 1000;
+    std::int32_t PersonalMax = 10000;
+    std::int32_t MinCoins = 1200;
+    int Tables = 100;
+    int FirstTurnSeconds = 40;
+    int TurnSeconds = 30;
+    int ReadyWaitSeconds = 15;
+    int HeartbeatTimeoutSeconds = 60;
+    std::array<GiftItem, 10> Gifts = DefaultGifts();
+
+    // Throws std::runtime_error naming the key when a value is missing its sense (a unit of 0, an
+    // open unit that is not twice the blind unit, a gift id outside 101 to 110...), or when the
+    // file cannot be read.
+    static Settings LoadFile(const std::string& fileName);
+    static Settings Parse(std::string_view utf8Text);
+
+    // The catalogue entry of a gift id; nullptr for an unknown id.
+    const GiftItem* FindGift(std::int32_t id) const;
+
+    static std::array<GiftItem, 10> DefaultGifts();
+};
+
+} // namespace zjh::server

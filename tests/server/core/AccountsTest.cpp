@@ -1,0 +1,122 @@
+#include "server/core/Accounts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace zjh::server {
+namespace {
+
+class AccountsTest : public ::testing::Test {
+protected:
+    Accounts db{":memory:", Accounts::HashCost::Minimal};
+};
+
+TEST_F(AccountsTest, AddsFindsListsAndChecksPasswords) {
+    EXPECT_EQ(db.Add(0, "张三", "secret", 3, 5000), 10001u);
+    EXPECT_EQ(db.Add(7, "bob", "pw", 0, 100), 7u);
+    EXPECT_EQ(db.Add(0, "carol", "pw", 0, 100), 10002u);
+    const auto a = db.Find(10001);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->Name, "张三");
+    EXPECT_EQ(a->Icon, 3);
+    EXPECT_EQ(a->Coins, 5000);
+    EXPECT_EQ(a->Bonus, 0);
+    EXPECT_EQ(db.List().size(), 3u);
+    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
+    EXPECT_FALSE(db.CheckLogin(10001, "Secret"));
+    EXPECT_FALSE(db.CheckLogin(10001, ""));
+    EXPECT_FALSE(db.CheckLogin(999, "secret"));
+    EXPECT_TRUE(db.SetPassword(10001, "other"));
+    EXPECT_FALSE(db.CheckLogin(10001, "secret"));
+    EXPECT_TRUE(db.CheckLogin(10001, "other"));
+    EXPECT_FALSE(db.SetPassword(4242, "x"));
+}
+
+TEST_F(AccountsTest, RefusesBadAccounts) {
+    db.Add(5, "eve", "pw", 0, 1);
+    EXPECT_THROW(db.Add(5, "again", "pw", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db.Add(0, "", "pw", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db.Add(0, "一二三四五六七八九十一", "pw", 0, 1), std::invalid_argument) << "22 GBK bytes";
+    EXPECT_NO_THROW(db.Add(0, "一二三四五六七八九十", "pw", 0, 1)) << "20 GBK bytes";
+    EXPECT_THROW(db.Add(0, "x", "", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db.Add(0, "x", "12345678901234567", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db.Add(0, "x", "pw", 0, -1), std::invalid_argument);
+    EXPECT_EQ(db.List().size(), 2u);
+}
+
+TEST_F(AccountsTest, StakesAndSettlementConserveCoins) {
+    db.Add(1, "a", "pw", 0, 100);
+    db.Add(2, "b", "pw", 0, 50);
+    const auto total = db.TotalCoins();
+    EXPECT_TRUE(db.Stake(1, 3, 40));
+    EXPECT_TRUE(db.Stake(2, 3, 50));
+    EXPECT_FALSE(db.Stake(2, 3, 1)) << "b has nothing left";
+    EXPECT_FALSE(db.Stake(1, 3, 0));
+    EXPECT_FALSE(db.Stake(1, 3, -5));
+    EXPECT_FALSE(db.Stake(9, 3, 5)) << "no such account";
+    EXPECT_TRUE(db.Stake(1, 3, 10));
+    EXPECT_EQ(db.Find(1)->Coins, 50);
+    EXPECT_EQ(db.StakesOf(3), 100);
+    EXPECT_EQ(db.TotalCoins(), total);
+
+    EXPECT_EQ(db.Settle(4, 1), 0) << "another table has no stakes";
+    EXPECT_EQ(db.Settle(3, 2), 100);
+    EXPECT_EQ(db.Find(2)->Coins, 100);
+    EXPECT_EQ(db.StakesOf(3), 0);
+    EXPECT_EQ(db.TotalCoins(), total);
+}
+
+TEST_F(AccountsTest, GiftsMovePriceTimesCountToTheSecondBalanceOrNothing) {
+    db.Add(1, "giver", "pw", 0, 100);
+    db.Add(2, "receiver", "pw", 0, 0);
+    const auto t = db.Gift(1, 2, 30, 3);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Giver.Coins, 10);
+    EXPECT_EQ(t->Receiver.Bonus, 90);
+    EXPECT_EQ(t->Receiver.Coins, 0);
+    const struct {
+        std::uint32_t giver, receiver;
+        std::int64_t price, count;
+    } refused[] = {{1, 2, 11, 1}, {1, 2, 0, 1}, {1, 2, 5, 0},        {1, 2, 5, -1},
+                   {1, 9, 5, 1},  {9, 2, 5, 1}, {1, 2, 65536, 65536}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(db.Gift(r.giver, r.receiver, r.price, r.count)) << r.price << " x " << r.count;
+        EXPECT_EQ(db.Find(1)->Coins, 10);
+        EXPECT_EQ(db.Find(2)->Bonus, 90);
+    }
+}
+
+TEST(AccountsFile, ReopeningReturnsStakesLeftByAKilledServerAndNeverHoldsThePassword) {
+    const auto path =
+        std::filesystem::temp_directory_path() / ("zjh-accounts-" + std::to_string(::getpid()) + ".db");
+    std::filesystem::remove(path);
+    {
+        Accounts db(path.string(), Accounts::HashCost::Minimal);
+        db.Add(1, "a", "plain-secret", 0, 100);
+        db.Add(2, "b", "pw", 0, 100);
+        ASSERT_TRUE(db.Stake(1, 1, 30));
+        ASSERT_TRUE(db.Stake(2, 1, 20));
+    }
+    {
+        Accounts db(path.string(), Accounts::HashCost::Minimal);
+        EXPECT_EQ(db.StakesOf(1), 0);
+        EXPECT_EQ(db.Find(1)->Coins, 100);
+        EXPECT_EQ(db.Find(2)->Coins, 100);
+        EXPECT_TRUE(db.IntegrityOk());
+        EXPECT_TRUE(db.CheckLogin(1, "plain-secret"));
+    }
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(path.string() + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("plain-secret"), std::string::npos) << suffix;
+    }
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
+}
+
+} // namespace
+} // namespace zjh::server
