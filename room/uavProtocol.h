@@ -6,15 +6,15 @@
 //   - Sending: fill a struct and call encode(record). RoomHeader covers the four header-only
 //     messages (RoomLogout, RoomKeepAlive, MicUp, MicDown): set its code. Text is cut to its field
 //     and the bytes after it are zero.
-//   - Receiving: read roomCode(bytes), then decode<Record>(bytes) (the template of net/uZjhProtocol.h).
-//   Decoders check the length the
-//     record needs (exact for RoomLoginReply 546, RoomUserList 136, MicState 69, RoomLogin 26,
-//     GiftSend 25 and the 13-byte header messages; at least 35 for GiftNotice; at least 10 plus
-//     the text for RoomChat) and return nothing otherwise; they never read outside the span.
+//   - Receiving: read roomCode(bytes), then decode<Record>(bytes), the template declared in
+//     net/uZjhProtocol.h. Decoders check the length the record needs (exactly 546 for
+//     RoomLoginReply, 136 for RoomUserList, 69 for MicState, 26 for RoomLogin, 25 for GiftSend,
+//     13 for the header messages; at least 35 for GiftNotice; at least 10 plus the text for
+//     RoomChat) and return nothing otherwise; they never read outside the span.
 //   - A result byte is decoded as it is: the panel ignores a reply whose result is not 0.
 //   - RoomChat goes both ways with one layout: the client sends 210 bytes (encode), the service
-//     relays 10 bytes plus the text (encodeRelayed). The service should not trust the first four
-//     bytes after the code of a relayed line; the client does not read them.
+//     relays 10 bytes plus the text (encodeRelayed). The four bytes after the code hold the table
+//     number when the client sends; the client does not read them when it receives.
 //   - Text is raw GBK bytes (std::string); user ids the service sends are signed.
 #include "net/WireBytes.h"
 #include "net/uZjhProtocol.h"
