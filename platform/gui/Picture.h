@@ -1,11 +1,22 @@
 #pragma once
-// The one place where picture files are read. Returns a null image for a missing, unreadable or
-// corrupt file; never throws.
+// The one place where picture files are read and written. Reading returns a null image for a
+// missing, unreadable, corrupt or truncated file and never throws. Opaque pictures come back as
+// Format_RGB32 (so painting them is a plain copy), pictures with transparency as
+// Format_ARGB32_Premultiplied. BMP files of 24 bits are opaque; 32-bit BMP files keep their alpha
+// byte, which Qt's own reader drops.
 #include <QImage>
 #include <QString>
 
 namespace zjh {
 
 QImage LoadPicture(const QString& fileName);
+
+// Decodes BMP file bytes (24 or 32 bits per pixel, uncompressed or with bit fields); null when the
+// bytes are not such a file or are cut short.
+QImage DecodeBmp(const QByteArray& bytes);
+
+// Writes `image` as a BMP: 24 bits when it has no alpha channel, else 32 bits with straight alpha
+// (what LoadPicture reads back). Returns false when the file cannot be written.
+bool SaveBmp(const QImage& image, const QString& fileName);
 
 } // namespace zjh

@@ -1,0 +1,53 @@
+#include "platform/gui/Region.h"
+
+#include <QRect>
+#include <vector>
+
+namespace zjh {
+
+QRegion RegionFromBlack(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage src = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+                               image.format() == QImage::Format_ARGB32_Premultiplied
+                           ? image
+                           : image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<QRect> rects;
+    std::size_t bandStart = 0; // first rectangle of the previous row's band
+    std::size_t bandEnd = 0;   // one past its last rectangle
+    std::vector<QRect> row;
+    for (int y = 0; y < src.height(); ++y) {
+        row.clear();
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = 0; x < src.width();) {
+            if ((line[x] & 0x00FFFFFFU) != 0) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < src.width() && (line[x] & 0x00FFFFFFU) == 0)
+                ++x;
+            row.emplace_back(start, y, x - start, 1);
+        }
+        const bool sameAsAbove =
+            !row.empty() && bandEnd - bandStart == row.size() && rects[bandStart].bottom() == y - 1 && [&] {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    if (rects[bandStart + i].left() != row[i].left() ||
+                        rects[bandStart + i].right() != row[i].right())
+                        return false;
+                return true;
+            }();
+        if (sameAsAbove) {
+            for (std::size_t i = bandStart; i < bandEnd; ++i)
+                rects[i].setBottom(y);
+        } else if (!row.empty()) {
+            bandStart = rects.size();
+            rects.insert(rects.end(), row.begin(), row.end());
+            bandEnd = rects.size();
+        }
+    }
+    QRegion region;
+    if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
+}
+
+} // namespace zjh

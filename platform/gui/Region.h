@@ -1,0 +1,13 @@
+#pragma once
+// Window and button shapes from pictures: every pure black pixel (red, green and blue all 0, alpha
+// ignored) is inside, everything else is cut away.
+#include <QImage>
+#include <QRegion>
+
+namespace zjh {
+
+// Scans rows left to right; each run of black pixels is one one-pixel-high rectangle. Rows with
+// the same runs as the row above are merged into one band so a large window stays cheap.
+QRegion RegionFromBlack(const QImage& image);
+
+} // namespace zjh

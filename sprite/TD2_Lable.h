@@ -1,0 +1,50 @@
+#pragma once
+// One line of text, no wrapping and no clipping, aligned inside the label's rectangle. Text up to
+// 12 points is drawn like canvas text; larger text is rendered anti-aliased. A label with an empty
+// or inverted rectangle draws its text with its top-left corner at (Left, Top).
+#include "sprite/TD2_Base.h"
+
+#include <QColor>
+#include <QFont>
+#include <cstdint>
+#include <optional>
+
+namespace zjh {
+
+class TD2_Lable final : public TD2_Base {
+public:
+    enum Align : std::uint8_t { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
+
+    explicit TD2_Lable(TD2_Layers& layers);
+
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font);
+    void SetFontSize(int points);
+    const QColor& FontColor() const { return fontColor_; }
+    void SetFontColor(const QColor& color);
+    int AALevel() const { return aaLevel_; }
+    void SetAALevel(int level);
+    bool Pressed() const { return pressed_; }
+    std::uint8_t Alignment() const { return alignment_; }
+    void SetAlignment(std::uint8_t alignment);
+
+    // Where the text's top-left corner goes, or nothing for an empty caption or an unknown
+    // alignment.
+    std::optional<QPoint> TextOrigin() const;
+    // True when the caption is rendered anti-aliased (font above 12 points).
+    bool Antialiased() const;
+
+    void Paint(QPainter& buffer) override;
+    QRect PaintBounds() const override;
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+
+private:
+    QFont font_;
+    QColor fontColor_ = Qt::black;
+    int aaLevel_ = 2;
+    bool pressed_ = false;
+    std::uint8_t alignment_ = AlignLeft;
+};
+
+} // namespace zjh

@@ -1,0 +1,228 @@
+#include "sprite/TD2_Manager.h"
+
+#include "platform/gui/Fonts.h"
+#include "sprite/TD2_Base.h"
+#include "sprite/TD2_Text.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWindow>
+#include <algorithm>
+#include <optional>
+
+namespace zjh {
+namespace {
+
+std::optional<TMouseButton> toButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return TMouseButton::Left;
+    case Qt::RightButton:
+        return TMouseButton::Right;
+    case Qt::MiddleButton:
+        return TMouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+TShiftState shiftOf(const QMouseEvent& e) {
+    return {e.modifiers(), e.buttons()};
+}
+
+// Exceptions never cross into Qt's event loop: whatever a sprite or callback raises ends the
+// event's handling here, silently.
+template <class F> void guarded(F&& f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+TD2_Manager::TD2_Manager(QWidget* parent) : QWidget(parent) {
+    InstallFontSubstitutions();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    animTimer_.SetOnTimer([this](TsTimer*) { AnimStep(); });
+    animTimer_.SetInterval(kAnimInterval);
+    animTimer_.SetEnabled(true);
+}
+
+TD2_Manager::~TD2_Manager() {
+    animTimer_.SetEnabled(false);
+    pending_.clear();
+    layers_.Clear();
+}
+
+void TD2_Manager::SetColor(const QColor& color) {
+    if (color == color_) return;
+    color_ = color;
+    InvalidateAll();
+}
+
+void TD2_Manager::AnimStep() {
+    if (layers_.Now() - lastAnimTick_ < static_cast<std::uint32_t>(kMinStepGap)) return;
+    lastAnimTick_ = layers_.Now();
+    ++animFrame_;
+    TD2_Layers::Walk walk(layers_);
+    for (int i = 0; i < layers_.Count(); ++i)
+        layers_.Items(i)->Tick();
+}
+
+void TD2_Manager::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+    {
+        TD2_Layers::Walk walk(layers_);
+        for (int i = 0; i < layers_.Count(); ++i) {
+            TD2_Base* layer = layers_.Items(i);
+            if (layer->HitTest(x, y)) layer->MouseDown(button, shift, x, y);
+        }
+    }
+    if (y < kDragStripHeight && x < width() - kDragStripRightGap) StartWindowMove();
+}
+
+void TD2_Manager::DoMouseMove(TShiftState shift, int x, int y) {
+    TD2_Layers::Walk walk(layers_);
+    for (int i = 0; i < layers_.Count(); ++i) {
+        TD2_Base* layer = layers_.Items(i);
+        const bool hit = layer->HitTest(x, y);
+        if (hit) layer->MouseMove(shift, x, y);
+        if (hit && !layer->Hovered()) layer->MouseEnter();
+        if (!hit && layer->Hovered()) layer->MouseLeave();
+    }
+}
+
+void TD2_Manager::DoMouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+    TD2_Layers::Walk walk(layers_);
+    for (int i = layers_.Count() - 1; i >= 0; --i) {
+        // A callback may have removed layers; skip indices that no longer exist.
+        if (TD2_Base* layer = layers_.Items(i)) layer->MouseUp(button, shift, x, y);
+    }
+}
+
+void TD2_Manager::DoMouseLeave() {
+    TD2_Layers::Walk walk(layers_);
+    for (int i = layers_.Count() - 1; i >= 0; --i) {
+        TD2_Base* layer = layers_.Items(i);
+        if (layer && layer->Hovered()) layer->MouseLeave();
+    }
+}
+
+void TD2_Manager::StartWindowMove() {
+    QWidget* top = window();
+    if (QWindow* handle = top ? top->windowHandle() : nullptr) handle->startSystemMove();
+}
+
+void TD2_Manager::mousePressEvent(QMouseEvent* event) {
+    const auto button = toButton(event->button());
+    const QPoint p = event->position().toPoint();
+    if (button) guarded([&] { DoMouseDown(*button, shiftOf(*event), p.x(), p.y()); });
+    event->accept();
+}
+
+void TD2_Manager::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    guarded([&] { DoMouseMove(shiftOf(*event), p.x(), p.y()); });
+    event->accept();
+}
+
+void TD2_Manager::mouseReleaseEvent(QMouseEvent* event) {
+    const auto button = toButton(event->button());
+    const QPoint p = event->position().toPoint();
+    if (button) guarded([&] { DoMouseUp(*button, shiftOf(*event), p.x(), p.y()); });
+    event->accept();
+}
+
+void TD2_Manager::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    guarded([&] { DoMouseLeave(); });
+}
+
+void TD2_Manager::LayerChanged(TD2_Base& layer) {
+    if (!layer.pending_) {
+        layer.pending_ = true;
+        pending_.push_back(&layer);
+        // What it covered so far must be recomposed, wherever it goes now.
+        Invalidate(layer.painted_);
+    }
+    update();
+}
+
+void TD2_Manager::LayerRemoved(TD2_Base& layer) {
+    Invalidate(layer.painted_);
+    if (layer.pending_) {
+        pending_.erase(std::remove(pending_.begin(), pending_.end(), &layer), pending_.end());
+        layer.pending_ = false;
+    }
+    update();
+}
+
+void TD2_Manager::Invalidate(const QRect& rect) {
+    if (!rect.isEmpty()) dirty_ += rect;
+}
+
+void TD2_Manager::InvalidateAll() {
+    dirty_ = QRegion(rect());
+    update();
+}
+
+const QImage& TD2_Manager::Buffer() {
+    guarded([&] { Compose(); });
+    return buffer_;
+}
+
+void TD2_Manager::Compose() {
+    lastComposed_ = QRegion();
+    if (buffer_.size() != size()) {
+        buffer_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+        buffer_.setDotsPerMeterX(kDotsPerMeter96);
+        buffer_.setDotsPerMeterY(kDotsPerMeter96);
+        dirty_ = QRegion(rect());
+    }
+    for (TD2_Base* layer : pending_) {
+        layer->pending_ = false;
+        layer->painted_ = layer->Visible() ? layer->PaintBounds() : QRect();
+        Invalidate(layer->painted_);
+    }
+    pending_.clear();
+    const QRegion dirty = dirty_ & QRegion(rect());
+    dirty_ = QRegion();
+    if (dirty.isEmpty() || buffer_.isNull()) return;
+
+    QPainter p(&buffer_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : dirty)
+        p.fillRect(r, color_);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setClipRegion(dirty);
+    const QRect bounds = dirty.boundingRect();
+    const bool single = dirty.rectCount() == 1;
+    TD2_Layers::Walk walk(layers_);
+    for (int i = 0; i < layers_.Count(); ++i) {
+        TD2_Base* layer = layers_.Items(i);
+        if (!layer->Visible() || layer->painted_.isEmpty()) continue;
+        if (!bounds.intersects(layer->painted_)) continue;
+        if (!single && !dirty.intersects(layer->painted_)) continue;
+        p.save();
+        layer->Paint(p);
+        p.restore();
+    }
+    lastComposed_ = dirty;
+}
+
+void TD2_Manager::paintEvent(QPaintEvent* event) {
+    const QImage& buffer = Buffer();
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region())
+        p.drawImage(r, buffer, r);
+}
+
+void TD2_Manager::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    InvalidateAll();
+}
+
+} // namespace zjh

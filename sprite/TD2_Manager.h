@@ -1,0 +1,86 @@
+#pragma once
+// The control every table sprite lives on. It owns the ordered layer collection and a 32-bit back
+// buffer, paints the layers bottom to top over its background colour, recomposes only the pixels
+// of sprites that asked for a repaint, routes the mouse to the sprites by its own rules, drives
+// every animation from one 15 ms timer (at most one step per 40 ms), and lets the user drag the
+// whole window by a strip along its top edge.
+#include "sprite/TD2_Layers.h"
+#include "sprite/TD2_Types.h"
+#include "util/TsTimer.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+namespace zjh {
+
+class TD2_Manager : public QWidget {
+public:
+    static constexpr int kAnimInterval = 15; // ms between timer ticks
+    static constexpr int kMinStepGap = 40;   // ms at least between two animation steps
+    static constexpr int kDragStripHeight = 30;
+    static constexpr int kDragStripRightGap = 100;
+
+    explicit TD2_Manager(QWidget* parent = nullptr);
+    ~TD2_Manager() override;
+
+    TD2_Layers& Layers() { return layers_; }
+    const TD2_Layers& Layers() const { return layers_; }
+
+    QColor Color() const { return color_; }
+    void SetColor(const QColor& color);
+
+    int AnimFrame() const { return animFrame_; }
+    std::uint32_t LastAnimTick() const { return lastAnimTick_; }
+    const TsTimer& AnimTimer() const { return animTimer_; }
+    // The timer's handler: one animation step unless the last one was under 40 ms ago.
+    void AnimStep();
+
+    // Mouse routing, as the Qt event handlers call it.
+    void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);
+    void DoMouseMove(TShiftState shift, int x, int y);
+    void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
+    void DoMouseLeave();
+
+    // Brings the back buffer up to date (only the changed parts) and returns it.
+    const QImage& Buffer();
+    // Marks every pixel for recomposition.
+    void InvalidateAll();
+    // Pixels recomposed by the last Buffer() or paint: for tests and the benchmark.
+    const QRegion& LastComposed() const { return lastComposed_; }
+
+    // Called by the collection.
+    void LayerChanged(TD2_Base& layer);
+    void LayerRemoved(TD2_Base& layer);
+
+protected:
+    // Moves the window as if by its caption; tests observe it.
+    virtual void StartWindowMove();
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void Compose();
+    void Invalidate(const QRect& rect);
+
+    QColor color_ = Qt::black;
+    int animFrame_ = 0;
+    std::uint32_t lastAnimTick_ = 0;
+    QImage buffer_;
+    QRegion dirty_;
+    QRegion lastComposed_;
+    std::vector<TD2_Base*> pending_;
+    TsTimer animTimer_;
+    // Last: destroyed first, while the manager is still whole.
+    TD2_Layers layers_{this};
+};
+
+} // namespace zjh

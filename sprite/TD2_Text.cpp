@@ -1,0 +1,105 @@
+#include "sprite/TD2_Text.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <vector>
+
+namespace zjh {
+namespace {
+
+// A paint device at 96 dpi for measuring.
+const QImage& metricsDevice() {
+    static const QImage device = [] {
+        QImage d(1, 1, QImage::Format_ARGB32_Premultiplied);
+        d.setDotsPerMeterX(kDotsPerMeter96);
+        d.setDotsPerMeterY(kDotsPerMeter96);
+        return d;
+    }();
+    return device;
+}
+
+QFont crisp(QFont font) {
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+// Room around the supersampled text for glyphs that overhang their advance.
+constexpr int kPad = 2;
+
+} // namespace
+
+QSize MeasureText(const QFont& font, const QString& text) {
+    const QFontMetrics fm(font, &metricsDevice());
+    return {fm.horizontalAdvance(text), fm.height()};
+}
+
+void DrawCanvasText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
+                    const QString& text) {
+    const QFont f = crisp(font);
+    const QFontMetrics fm(f, &metricsDevice());
+    painter.setFont(f);
+    painter.setPen(color);
+    painter.drawText(x, y + fm.ascent(), text);
+}
+
+QRect CanvasTextBounds(const QFont& font, int x, int y, const QString& text) {
+    const QFontMetrics fm(crisp(font), &metricsDevice());
+    const QRect ink = fm.boundingRect(text).translated(x, y + fm.ascent());
+    return ink.united(QRect(x, y, fm.horizontalAdvance(text), fm.height())).adjusted(-1, -1, 1, 1);
+}
+
+QRect AntialiasedTextBounds(const QFont& font, int x, int y, const QString& text) {
+    const QSize size = MeasureText(font, text);
+    const QFontMetrics fm(font, &metricsDevice());
+    const QRect ink = fm.boundingRect(text);
+    const int left = std::min(0, ink.left()) - kPad;
+    const int right = std::max(size.width(), ink.right() + 1) + kPad;
+    return {x + left, y - kPad, right - left, size.height() + 2 * kPad};
+}
+
+void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
+                         const QString& text, int level) {
+    level = std::clamp(level, 0, 4);
+    const int k = 1 << level;
+    const QRect out = AntialiasedTextBounds(font, x, y, text);
+    if (out.isEmpty()) return;
+
+    // Draw the glyphs k times larger without anti-aliasing; their coverage of each k x k block is
+    // the alpha of one output pixel.
+    QFont big = crisp(font);
+    big.setPointSizeF((font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * k);
+    QImage sample(out.width() * k, out.height() * k, QImage::Format_ARGB32_Premultiplied);
+    if (sample.isNull()) return;
+    sample.setDotsPerMeterX(kDotsPerMeter96);
+    sample.setDotsPerMeterY(kDotsPerMeter96);
+    sample.fill(Qt::transparent);
+    {
+        QPainter sp(&sample);
+        sp.setFont(big);
+        sp.setPen(Qt::white);
+        const QFontMetrics fm(big, &sample);
+        sp.drawText((x - out.left()) * k, (y - out.top()) * k + fm.ascent(), text);
+    }
+
+    QImage result(out.size(), QImage::Format_ARGB32_Premultiplied);
+    const QRgb rgb = color.rgb();
+    const int area = k * k;
+    for (int oy = 0; oy < out.height(); ++oy) {
+        auto* dst = reinterpret_cast<QRgb*>(result.scanLine(oy));
+        for (int ox = 0; ox < out.width(); ++ox) {
+            int sum = 0;
+            for (int sy = 0; sy < k; ++sy) {
+                const auto* src = reinterpret_cast<const QRgb*>(sample.constScanLine(oy * k + sy)) + ox * k;
+                for (int sx = 0; sx < k; ++sx)
+                    sum += qAlpha(src[sx]);
+            }
+            const int a = (sum + area / 2) / area;
+            dst[ox] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
+        }
+    }
+    painter.drawImage(out.topLeft(), result);
+}
+
+} // namespace zjh
