@@ -1,0 +1,294 @@
+#include "server/room/RoomService.h"
+
+#include "room/uavProtocol.h"
+#include "server/core/Log.h"
+#include "server/room/GbkName.h"
+
+#include <algorithm>
+#include <limits>
+#include <sodium.h>
+#include <string_view>
+
+namespace zjh::server {
+
+namespace {
+
+std::int32_t ClampCoins(std::int64_t coins) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(coins, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string Who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
+    return "user " + std::to_string(userId) + " from " + FormatAddress(address) + ":" + std::to_string(port);
+}
+
+// A line of nothing but blanks and control characters shows nothing; the panel tells its player
+// that such a line cannot be sent, so it is treated like an empty one.
+bool ShowsNothing(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b <= 0x20 || b == 0x7F;
+    });
+}
+
+GiftTable MakeGiftTable(const Settings& settings) {
+    GiftTable table;
+    for (const GiftItem& g : settings.Gifts) {
+        if (g.Id == 0 || table.count >= static_cast<std::int32_t>(GiftTable::kSlots)) continue;
+        table.entries[static_cast<std::size_t>(table.count++)] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
+    }
+    return table;
+}
+
+// A connection id no one can guess, so that a sender who knows a user id still cannot act for it.
+std::uint32_t NewConnId() {
+    std::uint32_t id = 0;
+    while (id == 0)
+        id = randombytes_random();
+    return id;
+}
+
+} // namespace
+
+RoomService::RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort)
+    : accounts_(accounts), settings_(settings), roomPort_(roomPort) {}
+
+void RoomService::OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                             UdpEndpoint& out) {
+    const auto code = roomCode(bytes);
+    if (!code) return;
+    switch (static_cast<RoomCode>(*code)) {
+    case RoomCode::Login:
+        OnLogin(address, port, bytes, out);
+        return;
+    case RoomCode::Chat:
+        if (const auto chat = decode<RoomChat>(bytes)) {
+            if (FromSender(address, port, static_cast<std::uint32_t>(chat->userId), chat->tableNumber)) {
+                OnChat(*chat, out);
+            }
+        }
+        return;
+    case RoomCode::GiftSend:
+        if (const auto gift = decode<GiftSend>(bytes)) {
+            const RoomHeader header{RoomCode::GiftSend, gift->tableNumber, gift->userId, gift->connId};
+            if (Member* m = Authenticated(address, port, header)) OnGift(*m, *gift, out);
+        }
+        return;
+    case RoomCode::Logout:
+    case RoomCode::KeepAlive:
+    case RoomCode::MicUp:
+    case RoomCode::MicDown:
+        break;
+    default:
+        return; // replies of the service itself and unknown codes
+    }
+    const auto header = decode<RoomHeader>(bytes);
+    if (!header) return;
+    Member* m = Authenticated(address, port, *header);
+    if (!m) return;
+    switch (header->code) {
+    case RoomCode::Logout:
+        Remove(m->userId, out, "left");
+        break;
+    case RoomCode::MicUp:
+        OnMic(*m, true, out);
+        break;
+    case RoomCode::MicDown:
+        OnMic(*m, false, out);
+        break;
+    default:
+        break; // a keep-alive only refreshes the member, which Authenticated did
+    }
+}
+
+RoomService::Member* RoomService::FromSender(std::uint32_t address, std::uint16_t port, std::uint32_t userId,
+                                             std::int32_t table) {
+    const auto it = members_.find(userId);
+    if (it == members_.end()) return nullptr;
+    Member& m = it->second;
+    if (m.address != address || m.port != port || m.table != table) return nullptr;
+    m.heardMs = nowMs_;
+    return &m;
+}
+
+RoomService::Member* RoomService::Authenticated(std::uint32_t address, std::uint16_t port,
+                                                const RoomHeader& header) {
+    const auto it = members_.find(header.userId);
+    if (it == members_.end() || it->second.connId != header.connId) return nullptr;
+    return FromSender(address, port, header.userId, header.tableNumber);
+}
+
+void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                          UdpEndpoint& out) {
+    const auto login = decode<RoomLogin>(bytes);
+    if (!login) return;
+    RoomLoginReply reply;
+    reply.gifts = MakeGiftTable(settings_);
+    const auto refuse = [&](const char* why) {
+        LogLine("room: login refused for " + Who(login->userId, address, port) + ": " + why);
+        reply.result = 1;
+        out.Send(address, port, encode(reply));
+    };
+    if (login->tableNumber < 1 || login->tableNumber > settings_.Tables) return refuse("no such table");
+    const auto account = accounts_.CheckLogin(login->userId, login->password);
+    if (!account) return refuse("wrong account or password");
+
+    // A second login moves the member: the old address stops speaking for it.
+    if (const auto old = members_.find(login->userId);
+        old != members_.end() && old->second.table != login->tableNumber) {
+        Remove(login->userId, out, "moved to another table");
+    }
+    Room& room = rooms_[login->tableNumber];
+    const bool present = members_.contains(login->userId);
+    if (!present && room.members.size() >= kRoomSize) {
+        if (room.members.empty()) rooms_.erase(login->tableNumber);
+        return refuse("the room is full");
+    }
+    Member& m = members_[login->userId];
+    m.userId = login->userId;
+    m.table = login->tableNumber;
+    m.address = address;
+    m.port = port;
+    m.connId = NewConnId();
+    m.heardMs = nowMs_;
+    m.name = GbkFromUtf8(account->Name);
+    if (!present) room.members.push_back(m.userId);
+
+    reply.roomUserId = static_cast<std::int32_t>(m.userId);
+    reply.coins = ClampCoins(account->Coins);
+    reply.connId = m.connId;
+    reply.slots = Slots(room);
+    out.Send(address, port, encode(reply));
+    LogLine("room: " + Who(m.userId, address, port) + " joined room " + std::to_string(m.table));
+    SendUserList(room, out);
+}
+
+void RoomService::OnChat(const RoomChat& chat, UdpEndpoint& out) {
+    const Member& m = members_.at(static_cast<std::uint32_t>(chat.userId));
+    RoomChat relayed{m.table, chat.userId, chat.text};
+    if (ShowsNothing(chat.text)) {
+        // The refusal: an empty line back to the sender alone.
+        relayed.text.clear();
+        out.Send(m.address, m.port, encodeRelayed(relayed));
+        return;
+    }
+    SendToRoom(rooms_.at(m.table), encodeRelayed(relayed), out);
+}
+
+void RoomService::OnMic(Member& member, bool up, UdpEndpoint& out) {
+    Room& room = rooms_.at(member.table);
+    auto held = std::find(room.speakers.begin(), room.speakers.end(), member.userId);
+    auto free = std::find(room.speakers.begin(), room.speakers.end(), 0u);
+    bool changed = false;
+    if (up && held == room.speakers.end() && free != room.speakers.end()) {
+        *free = member.userId;
+        changed = true;
+    } else if (!up && held != room.speakers.end()) {
+        *held = 0;
+        changed = true;
+    }
+    // Everyone learns of a change; a request that changes nothing is answered to its sender, so a
+    // player whose request came too late sees who holds the slots.
+    const auto state = MicStateBytes(room);
+    if (changed) {
+        LogLine("room: user " + std::to_string(member.userId) + (up ? " took" : " gave up") +
+                " a speaker slot");
+        SendToRoom(room, state, out);
+    } else {
+        out.Send(member.address, member.port, state);
+    }
+}
+
+void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out) {
+    Room& room = rooms_.at(member.table);
+    const auto receiver = static_cast<std::uint32_t>(gift.receiverUserId);
+    const GiftItem* item = settings_.FindGift(gift.giftId);
+    // One gift per request whatever count it names: the panel offers no count.
+    const bool inRoom = std::find(room.members.begin(), room.members.end(), receiver) != room.members.end();
+    if (!item || item->Price <= 0 || !inRoom || receiver == member.userId) {
+        LogLine("room: gift refused for user " + std::to_string(member.userId));
+        return;
+    }
+    const auto transfer = accounts_.Gift(member.userId, receiver, item->Price, 1);
+    if (!transfer) {
+        LogLine("room: gift refused for user " + std::to_string(member.userId) + ": cannot pay");
+        return;
+    }
+    LogLine("room: user " + std::to_string(member.userId) + " gave gift " + std::to_string(item->Id) +
+            " to user " + std::to_string(receiver));
+    GiftNotice notice;
+    notice.giverUserId = static_cast<std::int32_t>(member.userId);
+    notice.receiverUserId = gift.receiverUserId;
+    notice.giftId = item->Id;
+    notice.receiverCoins = ClampCoins(transfer->Receiver.Coins);
+    notice.giverCoins = ClampCoins(transfer->Giver.Coins);
+    SendToRoom(room, encode(notice), out);
+}
+
+void RoomService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
+    nowMs_ = nowMs;
+    const std::int64_t limit = static_cast<std::int64_t>(settings_.HeartbeatTimeoutSeconds) * 1000;
+    std::vector<std::uint32_t> silent;
+    for (auto& [id, m] : members_) {
+        if (!m.heardMs) m.heardMs = nowMs;
+        if (nowMs - *m.heardMs >= limit) silent.push_back(id);
+    }
+    for (const std::uint32_t id : silent)
+        Remove(id, out, "timed out");
+}
+
+void RoomService::Remove(std::uint32_t userId, UdpEndpoint& out, const char* why) {
+    const auto it = members_.find(userId);
+    if (it == members_.end()) return;
+    const std::int32_t table = it->second.table;
+    LogLine("room: " + Who(userId, it->second.address, it->second.port) + " " + why);
+    members_.erase(it);
+    Room& room = rooms_.at(table);
+    std::erase(room.members, userId);
+    if (room.members.empty()) {
+        rooms_.erase(table);
+        return;
+    }
+    const auto slot = std::find(room.speakers.begin(), room.speakers.end(), userId);
+    if (slot != room.speakers.end()) {
+        *slot = 0;
+        SendToRoom(room, MicStateBytes(room), out);
+    }
+    SendUserList(room, out);
+}
+
+void RoomService::SendToRoom(const Room& room, std::span<const std::uint8_t> bytes, UdpEndpoint& out) {
+    for (const std::uint32_t id : room.members) {
+        const Member& m = members_.at(id);
+        out.Send(m.address, m.port, bytes);
+    }
+}
+
+void RoomService::SendUserList(const Room& room, UdpEndpoint& out) {
+    RoomUserList list;
+    for (const std::uint32_t id : room.members) {
+        const auto i = static_cast<std::size_t>(list.count++);
+        list.userIds[i] = static_cast<std::int32_t>(id);
+        list.names[i] = members_.at(id).name;
+    }
+    SendToRoom(room, encode(list), out);
+}
+
+std::vector<std::uint8_t> RoomService::MicStateBytes(const Room& room) const {
+    return encode(MicState{Slots(room)});
+}
+
+std::array<SpeakerSlot, 2> RoomService::Slots(const Room& room) const {
+    std::array<SpeakerSlot, 2> slots;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        SpeakerSlot& slot = slots[i];
+        slot.mediaPort = roomPort_ == 0 ? 0 : static_cast<std::uint16_t>(roomPort_ + 1 + i);
+        if (const std::uint32_t id = room.speakers[i]; id != 0) {
+            slot.userId = static_cast<std::int32_t>(id);
+            slot.nickName = members_.at(id).name;
+        }
+    }
+    return slots;
+}
+
+} // namespace zjh::server

@@ -1,0 +1,78 @@
+#pragma once
+// The room service: the room panel's chat, microphone slots, gifts and member list, one room per
+// table number. It owns no socket and no clock: the server's loop hands it every datagram of the
+// room port with its sender, and calls Tick with the time so that silent members are removed.
+//
+// Nothing a datagram says is trusted. A member is bound to the address and port it logged in from
+// and to its table; requests with a header must also carry the connection id its login reply
+// gave. Anything else is dropped without an answer and without effect.
+#include "room/uavProtocol.h"
+#include "server/core/Accounts.h"
+#include "server/core/Settings.h"
+#include "server/core/UdpEndpoint.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace zjh::server {
+
+class RoomService final {
+public:
+    // A room shows six members, as many as a table seats.
+    static constexpr std::size_t kRoomSize = 6;
+
+    // `roomPort` only names the speaker slots' media ports: the room port plus 1 and plus 2.
+    RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort = 0);
+
+    void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                    UdpEndpoint& out);
+    // Advances the service's clock; a datagram counts as heard at the time of the last Tick.
+    void Tick(std::int64_t nowMs, UdpEndpoint& out);
+
+    std::size_t MemberCount() const { return members_.size(); }
+
+private:
+    struct Member {
+        std::uint32_t userId = 0;
+        std::int32_t table = 0;
+        std::uint32_t address = 0;
+        std::uint16_t port = 0;
+        std::uint32_t connId = 0;
+        std::optional<std::int64_t> heardMs; // unset until the first Tick after the login
+        std::string name;                    // GBK, for the member list and the speaker slots
+    };
+    struct Room {
+        std::vector<std::uint32_t> members;      // user ids in the order they came
+        std::array<std::uint32_t, 2> speakers{}; // 0 marks a free slot
+    };
+
+    void OnLogin(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                 UdpEndpoint& out);
+    void OnChat(const RoomChat& chat, UdpEndpoint& out);
+    void OnMic(Member& member, bool up, UdpEndpoint& out);
+    void OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out);
+
+    // The member a request with a header speaks for, when everything about it checks out.
+    Member* Authenticated(std::uint32_t address, std::uint16_t port, const RoomHeader& header);
+    Member* FromSender(std::uint32_t address, std::uint16_t port, std::uint32_t userId, std::int32_t table);
+    void Remove(std::uint32_t userId, UdpEndpoint& out, const char* why);
+
+    void SendToRoom(const Room& room, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
+    void SendUserList(const Room& room, UdpEndpoint& out);
+    std::vector<std::uint8_t> MicStateBytes(const Room& room) const;
+    std::array<SpeakerSlot, 2> Slots(const Room& room) const;
+
+    Accounts& accounts_;
+    const Settings& settings_;
+    std::uint16_t roomPort_ = 0;
+    std::int64_t nowMs_ = 0;
+    std::map<std::uint32_t, Member> members_; // by user id
+    std::map<std::int32_t, Room> rooms_;      // by table number; a room without members is dropped
+};
+
+} // namespace zjh::server
