@@ -1,0 +1,73 @@
+#include "net/TZjhNet.h"
+
+#include "net/uZjhProtocol.h"
+
+#include <thread>
+
+namespace zjh {
+
+TZjhNet::TZjhNet() {
+    client_.SetReceiveEvent([this](std::uint32_t address, std::uint16_t port, std::uint32_t length,
+                                   const std::uint8_t* data) { OnDatagram(address, port, length, data); });
+    client_.Activate(true);
+    queue_.SetCapacity(IsSendCache::kDefaultCapacity);
+}
+
+void TZjhNet::SendLogin(std::uint32_t userId, std::int32_t position, std::string_view password) {
+    SendPacket(encode(LoginRequest{userId, std::string(password), position}));
+}
+
+void TZjhNet::SendHeartbeat() {
+    SendPacket(encode(Heartbeat{UserId, TableKey}));
+}
+
+void TZjhNet::SendLogout() {
+    const wire::Bytes record = encode(LogoutRequest{UserId, TableKey});
+    for (int i = 0; i < kLogoutCopies; ++i) {
+        if (i > 0) std::this_thread::sleep_for(kLogoutSpacing);
+        client_.SendTo(ServerAddress, ServerPort, record.data(), record.size(), kLogoutMode);
+    }
+}
+
+void TZjhNet::SendReady(std::int32_t position) {
+    SendPacket(encode(ReadyRequest{UserId, TableKey, position}));
+}
+
+void TZjhNet::SendBet(std::int32_t position, std::int32_t amount, bool looked) {
+    SendPacket(encode(BetRequest{UserId, position, TableKey, amount, looked}));
+}
+
+void TZjhNet::SendLook(std::int32_t position) {
+    SendPacket(encode(LookRequest{UserId, position, TableKey}));
+}
+
+void TZjhNet::SendCompare(std::uint32_t challengedUserId) {
+    SendPacket(encode(CompareRequest{UserId, TableKey, challengedUserId}));
+}
+
+void TZjhNet::SendFold(std::int32_t position) {
+    SendPacket(encode(FoldRequest{UserId, position, TableKey}));
+}
+
+void TZjhNet::SendLeave(std::int32_t position) {
+    SendPacket(encode(LeaveRequest{UserId, position}));
+}
+
+void TZjhNet::SendGift(std::uint32_t receiverUserId, std::int32_t giftId, std::int32_t count) {
+    SendPacket(encode(GiftRequest{UserId, TableKey, receiverUserId, giftId, count}));
+}
+
+void TZjhNet::SendChat(std::string_view name, std::string_view text) {
+    SendPacket(encode(TableChat{UserId, std::string(name), TableKey, std::string(text)}));
+}
+
+void TZjhNet::SendPacket(std::span<const std::uint8_t> record) {
+    client_.SendTo(ServerAddress, ServerPort, record.data(), record.size(), kGameMode);
+}
+
+void TZjhNet::OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
+                         const std::uint8_t* data) {
+    queue_.Add(0, address, port, length, data);
+}
+
+} // namespace zjh
