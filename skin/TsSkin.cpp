@@ -1,0 +1,175 @@
+#include "skin/TsSkin.h"
+
+#include "platform/gui/Picture.h"
+#include "platform/gui/Region.h"
+#include "platform/gui/SkinButton.h"
+#include "sprite/TD2_Base.h"
+#include "sprite/TD2_Layers.h"
+#include "util/Gbk.h"
+#include "util/Teval.h"
+#include "util/TsGdiFunc.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QToolButton>
+#include <QWidget>
+#include <QWindow>
+#include <cmath>
+#include <limits>
+
+namespace zjh {
+namespace {
+
+// The layout's section name of a control or sprite: the name in the skin file's code page.
+std::string sectionOf(const QString& name) {
+    return toGbk(name);
+}
+
+QImage loadIfExists(const QString& fileName) {
+    return QFileInfo::exists(fileName) ? LoadPicture(fileName) : QImage();
+}
+
+} // namespace
+
+TsSkin::TsSkin(QWidget* form) : QObject(form), form_(form) {}
+
+bool TsSkin::IsWindowedControl(const QWidget* widget) {
+    return widget && !qobject_cast<const QLabel*>(widget) && !qobject_cast<const QToolButton*>(widget);
+}
+
+TsIni TsSkin::ReadIni() const {
+    TsIni ini;
+    ini.LoadFromFile(QFile::encodeName(iniPath_).toStdString());
+    return ini;
+}
+
+void TsSkin::LoadSkin(QLabel* backImage, const QString& skinDir, const QString& iniName) {
+    backImage_ = backImage;
+    skinDir_ = skinDir;
+    iniPath_ = skinDir + iniName;
+    LoadFormSkin();
+    LayoutControls();
+}
+
+void TsSkin::LoadFormSkin() {
+    const TsIni ini = ReadIni();
+    const QString back = fromGbk(ini.ReadString("Form", "backbmp", ""));
+    if (!back.isEmpty()) {
+        if (QImage picture = loadIfExists(skinDir_ + back); !picture.isNull()) backBitmap_ = picture;
+    }
+    const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", ""));
+    if (!mask.isEmpty()) {
+        if (QImage picture = loadIfExists(skinDir_ + mask); !picture.isNull()) maskBitmap_ = picture;
+    }
+    if (!form_) return;
+    for (QWidget* control : form_->findChildren<QWidget*>()) {
+        if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;
+        const std::string section = sectionOf(control->objectName());
+        if (!ini.SectionExists(section)) continue;
+        if (auto* button = dynamic_cast<SkinButton*>(control)) {
+            button->setText(fromGbk(ini.ReadString(section, "Caption", "")));
+            const QString file = fromGbk(ini.ReadString(section, "SkinFile", ""));
+            if (!file.isEmpty()) LoadButtonSkin(*button, file);
+        }
+    }
+}
+
+void TsSkin::LoadButtonSkin(SkinButton& button, const QString& fileName) {
+    TsGdiFunc::SplitButtonStrip(skinDir_ + fileName, 5, &button.DefImage, &button.DefActiveImage,
+                                &button.DefDownImage, &button.DefDisableImage, &button.DefMask);
+    if (button.DefImage.isNull()) return;
+    button.UpdateShape();
+    button.resize(button.DefImage.size());
+}
+
+int TsSkin::EvalLayoutValue(std::string_view text) const {
+    const std::string width = form_ ? std::to_string(form_->width()) : "0";
+    const std::string height = form_ ? std::to_string(form_->height()) : "0";
+    std::string formula;
+    formula.reserve(text.size() + 8);
+    for (const char c : text) {
+        if (c == 'W' || c == 'w')
+            formula += width;
+        else if (c == 'H' || c == 'h')
+            formula += height;
+        else
+            formula += c;
+    }
+    Teval eval;
+    eval.SetFormul(formula);
+    const double value = eval.Value();
+    // Rounding a value beyond the integers is an arithmetic fault like any other.
+    if (!(std::fabs(value) < 2147483647.5)) throw EOverflow();
+    double r = std::floor(value);
+    const double fraction = value - r;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
+    return static_cast<int>(r);
+}
+
+void TsSkin::LayoutControls() {
+    const TsIni ini = ReadIni();
+    r1_ = ini.ReadRect("Form", "R1");
+    r2_ = ini.ReadRect("Form", "R2");
+    r3_ = ini.ReadRect("Form", "R3");
+    r4_ = ini.ReadRect("Form", "R4");
+    if (!form_) return;
+    for (QWidget* control : form_->findChildren<QWidget*>()) {
+        if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;
+        const std::string section = sectionOf(control->objectName());
+        if (!ini.SectionExists(section)) continue;
+        const int left = EvalLayoutValue(ini.ReadString(section, "Left", ""));
+        const int top = EvalLayoutValue(ini.ReadString(section, "Top", ""));
+        const int width = EvalLayoutValue(ini.ReadString(section, "Width", ""));
+        const int height = EvalLayoutValue(ini.ReadString(section, "Height", ""));
+        control->setGeometry(left, top, width, height);
+    }
+}
+
+void TsSkin::ApplySkin() {
+    if (!form_) return;
+    const int w = form_->width(), h = form_->height();
+    if (backImage_) {
+        backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        backImage_->setGeometry(0, 0, w, h);
+    }
+    QImage temp(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
+    temp.fill(Qt::black);
+    if (TsGdiFunc::RectWidth(r1_) != 0) {
+        TsGdiFunc::StretchByCorners(backBitmap_, temp, r1_, r2_, r3_, r4_);
+        if (backImage_) backImage_->setPixmap(QPixmap::fromImage(temp));
+    } else if (backImage_) {
+        backImage_->setPixmap(QPixmap::fromImage(backBitmap_));
+    }
+    TsGdiFunc::StretchMask(maskBitmap_, temp, kMaskBorder);
+    form_->setMask(RegionFromBlack(temp));
+    LayoutControls();
+}
+
+void TsSkin::LayoutSprites(TD2_Layers& layers) {
+    const TsIni ini = ReadIni();
+    for (int i = 0; i < layers.Count(); ++i) {
+        TD2_Base* sprite = layers.Items(i);
+        if (!sprite || sprite->Name().isEmpty()) continue;
+        const std::string section = sectionOf(sprite->Name());
+        if (!ini.SectionExists(section)) continue;
+        const int left = EvalLayoutValue(ini.ReadString(section, "Left", ""));
+        const int top = EvalLayoutValue(ini.ReadString(section, "Top", ""));
+        const int right = EvalLayoutValue(ini.ReadString(section, "Width", ""));
+        const int bottom = EvalLayoutValue(ini.ReadString(section, "Height", ""));
+        sprite->PlaceAt({static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                         static_cast<float>(bottom)});
+    }
+}
+
+void TsSkin::Minimize() {
+    if (form_) form_->setWindowState((form_->windowState() & ~Qt::WindowActive) | Qt::WindowMinimized);
+}
+
+void TsSkin::BeginDrag() {
+    QWidget* top = form_ ? form_->window() : nullptr;
+    if (QWindow* handle = top ? top->windowHandle() : nullptr) handle->startSystemMove();
+}
+
+} // namespace zjh

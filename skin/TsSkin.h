@@ -1,0 +1,78 @@
+#pragma once
+// Gives a frameless window its look from a skin: a folder of pictures and one INI layout that
+// names the background and the window-shape mask, the corner pieces by which the background is
+// stretched, the places of the window's controls and of the table's sprites (formulas over the
+// window's width W and height H), and the captions and picture strips of the skinned buttons.
+//
+// The INI file is read afresh by every LoadSkin, LayoutControls, ApplySkin and LayoutSprites; a
+// missing file throws std::runtime_error from that call. An arithmetic fault in a formula throws
+// EMathError and ends that layout pass at that control or sprite. Callers run these guarded.
+#include "util/TsIni.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <string_view>
+
+class QLabel;
+class QWidget;
+
+namespace zjh {
+
+class SkinButton;
+class TD2_Layers;
+
+class TsSkin final : public QObject {
+public:
+    static constexpr int kMaskBorder = 20;
+
+    // `form` is the window being skinned; it owns the skin.
+    explicit TsSkin(QWidget* form);
+
+    // Stores the background picture control and the folder, then loads the skin and lays the
+    // controls out.
+    void LoadSkin(QLabel* backImage, const QString& skinDir, const QString& iniName);
+    void LoadFormSkin();
+    void LayoutControls();
+    // Fits the background and the window shape to the window's size and lays the controls out.
+    void ApplySkin();
+    // Places the named sprites of a layer collection.
+    void LayoutSprites(TD2_Layers& layers);
+    void Minimize();
+    // Moves the window as if by its caption.
+    void BeginDrag();
+
+    // W and w become the window's width, H and h its height; the formula's value is rounded with
+    // halves to even. A syntax error gives 0; an arithmetic fault or a value beyond the integers
+    // throws EMathError.
+    int EvalLayoutValue(std::string_view text) const;
+
+    // Controls the layout may move: every widget of the window except plain labels, pictures and
+    // tool buttons, which stand for the skin's non-windowed controls.
+    static bool IsWindowedControl(const QWidget* widget);
+
+    QWidget* Form() const { return form_; }
+    QLabel* BackImage() const { return backImage_; }
+    const QString& SkinDir() const { return skinDir_; }
+    const QString& IniPath() const { return iniPath_; }
+    const QImage& BackBitmap() const { return backBitmap_; }
+    const QImage& MaskBitmap() const { return maskBitmap_; }
+    const TsRect& R1() const { return r1_; }
+    const TsRect& R2() const { return r2_; }
+    const TsRect& R3() const { return r3_; }
+    const TsRect& R4() const { return r4_; }
+
+private:
+    TsIni ReadIni() const;
+    void LoadButtonSkin(SkinButton& button, const QString& fileName);
+
+    QLabel* backImage_ = nullptr;
+    QWidget* form_ = nullptr;
+    QString skinDir_;
+    QImage backBitmap_;
+    QImage maskBitmap_;
+    TsRect r1_, r2_, r3_, r4_;
+    QString iniPath_;
+};
+
+} // namespace zjh

@@ -1,0 +1,178 @@
+// Picture files: our BMP decoding keeps the alpha byte of 32-bit files, 24-bit files are opaque,
+// other formats go through Qt, and nothing a damaged file holds can crash or over-read.
+#include "platform/gui/Picture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+namespace zjh {
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A 3 x 2 picture with one pixel of each kind of alpha; 3 columns make 24-bit rows need padding.
+QImage sample() {
+    QImage img(3, 2, QImage::Format_ARGB32);
+    img.setPixel(0, 0, qRgba(255, 0, 0, 255));
+    img.setPixel(1, 0, qRgba(0, 255, 0, 128));
+    img.setPixel(2, 0, qRgba(0, 0, 255, 0));
+    img.setPixel(0, 1, qRgba(10, 20, 30, 255));
+    img.setPixel(1, 1, qRgba(40, 50, 60, 255));
+    img.setPixel(2, 1, qRgba(70, 80, 90, 255));
+    return img;
+}
+
+void put32(QByteArray& b, int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+class PictureTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString write(const char* name, const QByteArray& bytes) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path(name);
+    }
+};
+
+TEST_F(PictureTest, ThirtyTwoBitBmpKeepsAlphaAndTwentyFourBitIsOpaque) {
+    ASSERT_TRUE(SaveBmp(sample(), path("a.bmp")));
+    const QImage a = LoadPicture(path("a.bmp"));
+    ASSERT_EQ(a.size(), QSize(3, 2));
+    EXPECT_EQ(a.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(a.pixel(0, 0), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(a.pixel(1, 0)), 128);
+    EXPECT_EQ(qAlpha(a.pixel(2, 0)), 0);
+    EXPECT_EQ(a.pixel(2, 1), qRgba(70, 80, 90, 255)); // bottom-up rows land the right way up
+
+    ASSERT_TRUE(SaveBmp(sample().convertToFormat(QImage::Format_RGB32), path("o.bmp")));
+    EXPECT_EQ(static_cast<std::uint8_t>(readAll(path("o.bmp"))[28]), 24);
+    const QImage o = LoadPicture(path("o.bmp"));
+    EXPECT_EQ(o.format(), QImage::Format_RGB32);
+    EXPECT_EQ(o.pixel(1, 1), qRgb(40, 50, 60));
+    EXPECT_EQ(qAlpha(o.pixel(2, 0)), 255);
+}
+
+TEST_F(PictureTest, TopDownAndBitFieldBmps) {
+    ASSERT_TRUE(SaveBmp(sample(), path("a.bmp")));
+    QByteArray bytes = readAll(path("a.bmp"));
+    // Flip to top-down: negative height, rows reversed.
+    QByteArray topDown = bytes;
+    put32(topDown, 22, static_cast<std::uint32_t>(-2));
+    const int stride = 12, offset = 54;
+    topDown.replace(offset, stride, bytes.mid(offset + stride, stride));
+    topDown.replace(offset + stride, stride, bytes.mid(offset, stride));
+    const QImage td = DecodeBmp(topDown);
+    ASSERT_FALSE(td.isNull());
+    EXPECT_EQ(td.pixel(0, 0), qRgba(255, 0, 0, 255));
+
+    // A V4-style header with bit fields that put alpha in the low byte: R G B A from high to low.
+    QByteArray v4(14 + 108 + 4, '\0');
+    v4[0] = 'B';
+    v4[1] = 'M';
+    put32(v4, 10, 14 + 108);
+    put32(v4, 14, 108);
+    put32(v4, 18, 1);
+    put32(v4, 22, 1);
+    v4[26] = 1;
+    v4[28] = 32;
+    put32(v4, 30, 3);
+    put32(v4, 54, 0xFF000000U);
+    put32(v4, 58, 0x00FF0000U);
+    put32(v4, 62, 0x0000FF00U);
+    put32(v4, 66, 0x000000FFU);
+    put32(v4, 122, 0x11223380U);
+    const QImage bf = DecodeBmp(v4);
+    ASSERT_FALSE(bf.isNull());
+    const QRgb px = bf.convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
+    EXPECT_EQ(qAlpha(px), 0x80);
+    EXPECT_NEAR(qRed(px), 0x11, 1);
+    EXPECT_NEAR(qBlue(px), 0x33, 1);
+}
+
+TEST_F(PictureTest, PngAndOtherDepthsGoThroughQt) {
+    QImage img = sample();
+    ASSERT_TRUE(img.save(path("a.png"), "PNG"));
+    const QImage png = LoadPicture(path("a.png"));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(qAlpha(png.pixel(1, 0)), 128);
+    QImage indexed =
+        sample().convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    ASSERT_TRUE(indexed.save(path("i.bmp"), "BMP"));
+    const QImage i = LoadPicture(path("i.bmp"));
+    ASSERT_FALSE(i.isNull());
+    EXPECT_EQ(i.pixel(1, 1), qRgb(40, 50, 60));
+}
+
+TEST_F(PictureTest, MissingEmptyAndDamagedFilesAreNull) {
+    EXPECT_TRUE(LoadPicture(path("missing.bmp")).isNull());
+    EXPECT_TRUE(LoadPicture(write("empty.bmp", {})).isNull());
+    EXPECT_TRUE(LoadPicture(write("text.png", "not a picture")).isNull());
+
+    ASSERT_TRUE(SaveBmp(sample(), path("a.bmp")));
+    const QByteArray good = readAll(path("a.bmp"));
+    struct Case {
+        const char* what;
+        int at;
+        std::uint32_t value;
+    };
+    const Case cases[] = {
+        {"zero width", 18, 0},
+        {"huge width", 18, 0x7FFFFFFF},
+        {"huge height", 22, 0x40000000},
+        {"lowest height", 22, 0x80000000},
+        {"offset past end", 10, 0xFFFFFFF0},
+        {"header size huge", 14, 0xFFFFFF00},
+        {"rle compression", 30, 1},
+    };
+    for (const Case& c : cases) {
+        QByteArray bad = good;
+        put32(bad, c.at, c.value);
+        EXPECT_TRUE(DecodeBmp(bad).isNull()) << c.what;
+        EXPECT_TRUE(LoadPicture(write("bad.bmp", bad)).isNull()) << c.what;
+    }
+    // Every truncation of a valid file is refused, not read past its end.
+    for (int n = 0; n < good.size(); ++n)
+        EXPECT_TRUE(DecodeBmp(good.left(n)).isNull()) << n;
+
+    QImage png = sample();
+    QByteArray pngBytes;
+    QBuffer buffer(&pngBytes);
+    buffer.open(QIODevice::WriteOnly);
+    png.save(&buffer, "PNG");
+    EXPECT_TRUE(LoadPicture(write("cut.png", pngBytes.left(pngBytes.size() / 2))).isNull());
+}
+
+TEST_F(PictureTest, RandomDamageNeverCrashes) {
+    QImage big(17, 9, QImage::Format_ARGB32);
+    big.fill(qRgba(1, 2, 3, 4));
+    ASSERT_TRUE(SaveBmp(big, path("b.bmp")));
+    const QByteArray good = readAll(path("b.bmp"));
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bad = good;
+        const int flips = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < flips; ++i)
+            bad[static_cast<qsizetype>(rng() % 60)] = static_cast<char>(rng());
+        // Whatever decodes must have been backed by bytes of the file: at least 3 per pixel.
+        const QImage img = DecodeBmp(bad);
+        if (!img.isNull()) {
+            EXPECT_LE(std::int64_t{img.width()} * img.height() * 3, bad.size());
+        }
+    }
+}
+
+} // namespace
+} // namespace zjh

@@ -1,0 +1,87 @@
+// Shapes from black pixels, the five-picture button, and the Song face substitution.
+#include "platform/gui/Fonts.h"
+#include "platform/gui/Region.h"
+#include "platform/gui/SkinButton.h"
+
+#include <QFontInfo>
+#include <QPainter>
+#include <QRawFont>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zjh {
+namespace {
+
+TEST(RegionFromBlack, PureBlackIsInsideWhateverItsAlpha) {
+    QImage img(6, 4, QImage::Format_ARGB32);
+    img.fill(qRgba(255, 255, 255, 255));
+    // Row 0: a run x 1..2 (one pixel is transparent black, still inside); row 1 the same run;
+    // row 2: two runs; row 3: a near-black pixel, outside.
+    img.setPixel(1, 0, qRgba(0, 0, 0, 255));
+    img.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    img.setPixel(1, 1, qRgba(0, 0, 0, 255));
+    img.setPixel(2, 1, qRgba(0, 0, 0, 255));
+    img.setPixel(0, 2, qRgba(0, 0, 0, 255));
+    img.setPixel(5, 2, qRgba(0, 0, 0, 255));
+    img.setPixel(3, 3, qRgba(0, 0, 1, 255));
+    const QRegion r = RegionFromBlack(img);
+    QRegion expected = QRegion(1, 0, 2, 2) + QRegion(0, 2, 1, 1) + QRegion(5, 2, 1, 1);
+    EXPECT_EQ(r, expected);
+    EXPECT_EQ(r.rectCount(), 3); // rows 0 and 1 share one band
+    EXPECT_TRUE(RegionFromBlack(QImage()).isEmpty());
+}
+
+TEST(SkinButton, ShowsThePictureOfItsStateAndTakesItsShapeFromTheMask) {
+    SkinButton button;
+    const auto solid = [](QRgb c) {
+        QImage i(10, 8, QImage::Format_ARGB32_Premultiplied);
+        i.fill(c);
+        return i;
+    };
+    button.DefImage = solid(qRgb(1, 1, 1));
+    button.DefActiveImage = solid(qRgb(2, 2, 2));
+    button.DefDownImage = solid(qRgb(3, 3, 3));
+    // No disabled picture: the normal one stands in.
+    button.DefMask = solid(qRgb(255, 255, 255));
+    QPainter(&button.DefMask).fillRect(0, 0, 5, 8, Qt::black);
+    button.resize(10, 8);
+    button.UpdateShape();
+
+    EXPECT_EQ(button.CurrentImage().pixel(0, 0), qRgb(1, 1, 1));
+    button.setDown(true);
+    EXPECT_EQ(button.CurrentImage().pixel(0, 0), qRgb(3, 3, 3));
+    button.setDown(false);
+    button.setEnabled(false);
+    EXPECT_EQ(button.CurrentImage().pixel(0, 0), qRgb(1, 1, 1));
+    button.setEnabled(true);
+    EXPECT_EQ(button.mask(), QRegion(0, 0, 5, 8));
+
+    // Clicks land only inside the shape.
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(2, 4));
+    QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(8, 4));
+    EXPECT_EQ(clicks.count(), 1);
+
+    // No mask at all: the whole rectangle.
+    button.DefMask = QImage();
+    button.UpdateShape();
+    EXPECT_TRUE(button.mask().isEmpty());
+}
+
+TEST(Fonts, SongFaceNamesResolveToTheInstalledSongFontWithChineseGlyphs) {
+    InstallFontSubstitutions();
+    for (const QString& face : {kSongFace, QStringLiteral("SimSun")}) {
+        QFont font(face);
+        font.setPointSize(9);
+        EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("AR PL UMing"))) << face.toStdString();
+        const QRawFont raw = QRawFont::fromFont(font);
+        for (const QChar c : QStringLiteral("诈金花等级：命运"))
+            EXPECT_TRUE(raw.supportsCharacter(c)) << face.toStdString();
+    }
+}
+
+} // namespace
+} // namespace zjh
