@@ -13,7 +13,10 @@ BotDecision DecideTurn(const BotSituation& s) {
     const BotDecision follow{BotMove::Follow, unit};
     const BotDecision compare{BotMove::Compare};
 
-    if (s.ownTurn >= kBotLastTurn) return canCompare ? compare : BotDecision{BotMove::Fold};
+    // At the last own turn, or when the personal maximum leaves no room for another bet, the
+    // round is settled by comparing.
+    if (s.ownTurn >= kBotLastTurn || s.stakeLeft < unit)
+        return canCompare ? compare : BotDecision{BotMove::Fold};
     if (!s.looked) {
         if (s.ownTurn >= 2 || s.dice < 30) return {BotMove::Look};
         return follow;
@@ -23,7 +26,7 @@ BotDecision DecideTurn(const BotSituation& s) {
     const BotHandKind kind = s.hand.kind;
     if (kind >= BotHandKind::Straight) {
         const std::int32_t raise = 2 * unit;
-        if (raise <= limit && s.coins >= raise) return {BotMove::Raise, raise};
+        if (raise <= limit && raise <= s.stakeLeft && s.coins >= raise) return {BotMove::Raise, raise};
         return lastMoney && canCompare ? compare : follow;
     }
     if (kind == BotHandKind::Pair) {

@@ -4,6 +4,7 @@
 #include "server/bot/BotHand.h"
 
 #include <cstdint>
+#include <limits>
 
 namespace zjh::server {
 
@@ -19,6 +20,9 @@ struct BotSituation {
     std::int32_t coins = 0;
     int opponents = 0; // other players still in the round
     int dice = 0;      // 0 to 99, drawn afresh for every decision
+    // The most the bot may still bet this round under the personal maximum; comparing is not
+    // bound by it.
+    std::int32_t stakeLeft = std::numeric_limits<std::int32_t>::max();
 };
 
 struct BotDecision {

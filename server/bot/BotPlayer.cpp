@@ -1,0 +1,293 @@
+#include "server/bot/BotPlayer.h"
+
+#include "util/Gbk.h"
+
+#include <array>
+
+namespace zjh::server {
+
+namespace {
+
+// A few friendly lines, as a player at the table might type them.
+const std::array<const char*, 5> kChatLines = {"好牌！", "再来一局", "运气不错", "大家好", "跟了"};
+
+} // namespace
+
+BotPlayer::BotPlayer(BotAccount account, BotOptions options)
+    : account_(std::move(account)), options_(options), dice_(options.seed) {}
+
+void BotPlayer::Start(std::int64_t nowMs) {
+    phase_ = BotPhase::LoggingIn;
+    Queue(encode(LoginRequest{account_.userId, account_.password, options_.position}));
+    loginSentMs_ = nowMs;
+}
+
+std::vector<wire::Bytes> BotPlayer::TakeOutgoing() {
+    std::vector<wire::Bytes> out;
+    out.swap(outgoing_);
+    return out;
+}
+
+void BotPlayer::Stop() {
+    if (phase_ == BotPhase::Seated || phase_ == BotPhase::Playing) {
+        Queue(encode(LeaveRequest{account_.userId, position_}));
+        Queue(encode(LogoutRequest{account_.userId, tableKey_}));
+    }
+    phase_ = phase_ == BotPhase::Refused ? BotPhase::Refused : BotPhase::Done;
+    readyAtMs_.reset();
+    actAtMs_.reset();
+    actedAtMs_.reset();
+}
+
+void BotPlayer::OnDatagram(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+    if (phase_ == BotPhase::Done || phase_ == BotPhase::Refused) return;
+    const auto code = gameCode(bytes);
+    if (!code) return;
+    if (phase_ == BotPhase::LoggingIn) {
+        // Nothing of a table means anything before the login is accepted.
+        if (*code == static_cast<std::int32_t>(GameCode::LoginReply)) {
+            if (auto r = decode<LoginReply>(bytes)) OnLoginReply(*r, nowMs);
+        }
+        return;
+    }
+    switch (static_cast<GameCode>(*code)) {
+    case GameCode::TableSnapshot:
+        if (auto r = decode<TableSnapshot>(bytes)) OnSnapshot(*r);
+        break;
+    case GameCode::PlayerReady:
+        if (auto r = decode<PlayerReady>(bytes)) {
+            ready_.insert(r->position);
+            if (r->position == position_) readyAtMs_.reset();
+        }
+        break;
+    case GameCode::PlayerLeft:
+        if (auto r = decode<PlayerLeft>(bytes)) OnPlayerGone(r->position);
+        break;
+    case GameCode::RoundStart:
+        if (auto r = decode<RoundStart>(bytes)) OnRoundStart(*r, nowMs);
+        break;
+    case GameCode::BetMade:
+        if (auto r = decode<BetMade>(bytes)) OnBetMade(*r, nowMs);
+        break;
+    case GameCode::CardsSeen:
+        if (auto r = decode<CardsSeen>(bytes)) OnCardsSeen(*r, nowMs);
+        break;
+    case GameCode::CompareResult:
+        if (auto r = decode<CompareResult>(bytes)) OnCompareResult(*r, nowMs);
+        break;
+    case GameCode::PlayerFolded:
+        if (auto r = decode<PlayerFolded>(bytes)) OnFolded(*r, nowMs);
+        break;
+    case GameCode::RoundEnd:
+        if (auto r = decode<RoundEnd>(bytes)) OnRoundEnd(*r, nowMs);
+        break;
+    default:
+        break; // chat, gifts and anything unknown do not concern the bot's play
+    }
+}
+
+void BotPlayer::OnLoginReply(const LoginReply& r, std::int64_t nowMs) {
+    loginResult_ = r.result;
+    if (r.result != 0) {
+        phase_ = BotPhase::Refused;
+        return;
+    }
+    phase_ = BotPhase::Seated;
+    position_ = r.player.position;
+    tableKey_ = r.tableKey;
+    name_ = r.player.name;
+    coins_ = r.player.coins;
+    ante_ = r.ante;
+    tableBlind_ = r.blindUnit;
+    tableOpen_ = r.openUnit;
+    singleMax_ = r.oneBetMax;
+    personalMax_ = r.personalMax;
+    seated_[position_] = account_.userId;
+    heartbeatMs_ = nowMs;
+    readyAtMs_ = nowMs + options_.thinkMs;
+}
+
+void BotPlayer::OnSnapshot(const TableSnapshot& r) {
+    seated_.clear();
+    for (const auto& p : r.players) {
+        if (p.userId == 0) continue;
+        seated_[p.position] = p.userId;
+        if (p.state == 2) ready_.insert(p.position);
+    }
+    seated_[position_] = account_.userId;
+}
+
+void BotPlayer::OnPlayerGone(std::int32_t position) {
+    seated_.erase(position);
+    ready_.erase(position);
+    inRound_.erase(position);
+}
+
+void BotPlayer::OnRoundStart(const RoundStart& r, std::int64_t nowMs) {
+    // The round deals in those who were ready; the bot follows the round only when it is one of them.
+    inRound_ = ready_;
+    if (readySent_) inRound_.insert(position_);
+    readySent_ = false;
+    ready_.clear();
+    readyAtMs_.reset();
+    looked_ = false;
+    hand_ = {};
+    ownTurn_ = 0;
+    blindUnit_ = tableBlind_;
+    openUnit_ = tableOpen_;
+    if (!inRound_.contains(position_)) return;
+    phase_ = BotPhase::Playing;
+    coins_ -= ante_;
+    staked_ = ante_;
+    TurnPassedTo(r.firstPosition, nowMs);
+}
+
+void BotPlayer::OnBetMade(const BetMade& r, std::int64_t nowMs) {
+    // The same unit bookkeeping as the table client: a looked bet is in open units.
+    if (r.looked) {
+        blindUnit_ = r.amount / 2;
+        openUnit_ = r.amount;
+    } else {
+        blindUnit_ = r.amount;
+        openUnit_ = 2 * r.amount;
+    }
+    if (r.bettor == position_) {
+        coins_ = r.bettorCoins;
+        staked_ += r.amount;
+    }
+    TurnPassedTo(r.next, nowMs);
+}
+
+void BotPlayer::OnCardsSeen(const CardsSeen& r, std::int64_t nowMs) {
+    if (r.position != position_ || phase_ != BotPhase::Playing) return;
+    looked_ = true;
+    hand_ = ReadBotHand({r.cards[0], r.cards[1], r.cards[2]});
+    // A look does not end the turn: the bot now chooses its move with its cards in hand.
+    if (actedAtMs_) {
+        actedAtMs_.reset();
+        actAtMs_ = nowMs + options_.thinkMs;
+    }
+}
+
+void BotPlayer::OnCompareResult(const CompareResult& r, std::int64_t nowMs) {
+    if (r.challenger == position_) coins_ = r.challengerCoins;
+    inRound_.erase(r.winner == r.challenger ? r.challenged : r.challenger);
+    TurnPassedTo(r.next, nowMs);
+}
+
+void BotPlayer::OnFolded(const PlayerFolded& r, std::int64_t nowMs) {
+    inRound_.erase(r.position);
+    TurnPassedTo(r.next, nowMs);
+}
+
+void BotPlayer::OnRoundEnd(const RoundEnd& r, std::int64_t nowMs) {
+    const bool played = phase_ == BotPhase::Playing;
+    if (r.forcedExit != 0) OnPlayerGone(r.forcedExit);
+    if (r.forcedExit == 0 && r.winner == position_) coins_ = r.winnerCoins;
+    inRound_.clear();
+    actAtMs_.reset();
+    actedAtMs_.reset();
+    phase_ = BotPhase::Seated;
+    if (played) {
+        ++roundsPlayed_;
+        MaybeChat();
+        // Like the table client, a bot whose coins no longer cover 120 antes gets up.
+        if ((options_.rounds > 0 && roundsPlayed_ >= options_.rounds) || coins_ < 120 * ante_) {
+            Stop();
+            return;
+        }
+    }
+    // A bot that sat the round out readies for the next one as well.
+    readyAtMs_ = nowMs + options_.thinkMs;
+}
+
+void BotPlayer::TurnPassedTo(std::int32_t next, std::int64_t nowMs) {
+    actedAtMs_.reset();
+    actAtMs_.reset();
+    if (phase_ != BotPhase::Playing || next != position_ || !inRound_.contains(position_)) return;
+    ++ownTurn_;
+    actAtMs_ = nowMs + options_.thinkMs;
+}
+
+std::optional<std::uint32_t> BotPlayer::CompareTarget() const {
+    // The first player still in the round after the bot, in position order, wrapping around.
+    auto it = inRound_.upper_bound(position_);
+    for (std::size_t i = 0; i < inRound_.size(); ++i, ++it) {
+        if (it == inRound_.end()) it = inRound_.begin();
+        if (*it == position_) continue;
+        if (auto seat = seated_.find(*it); seat != seated_.end()) return seat->second;
+    }
+    return std::nullopt;
+}
+
+void BotPlayer::Act(std::int64_t nowMs) {
+    const auto target = CompareTarget();
+    BotSituation s;
+    s.looked = looked_;
+    s.hand = hand_;
+    s.ownTurn = ownTurn_;
+    s.blindUnit = blindUnit_;
+    s.openUnit = openUnit_;
+    s.singleMax = singleMax_;
+    s.coins = coins_;
+    s.opponents = target ? static_cast<int>(inRound_.size()) - 1 : 0;
+    s.dice = static_cast<int>(dice_() % 100);
+    s.stakeLeft = personalMax_ - staked_;
+    const BotDecision d = DecideTurn(s);
+    switch (d.move) {
+    case BotMove::Look:
+        Queue(encode(LookRequest{account_.userId, position_, tableKey_}));
+        break;
+    case BotMove::Follow:
+    case BotMove::Raise:
+        Queue(encode(BetRequest{account_.userId, position_, tableKey_, d.amount, looked_}));
+        break;
+    case BotMove::Compare:
+        Queue(encode(CompareRequest{account_.userId, tableKey_, *target}));
+        break;
+    case BotMove::Fold:
+        Queue(encode(FoldRequest{account_.userId, position_, tableKey_}));
+        break;
+    }
+    actedAtMs_ = nowMs;
+}
+
+void BotPlayer::SendReady(std::int64_t nowMs) {
+    Queue(encode(ReadyRequest{account_.userId, tableKey_, position_}));
+    readySent_ = true;
+    readyAtMs_ = nowMs + kRetryMs;
+}
+
+void BotPlayer::MaybeChat() {
+    if (static_cast<int>(dice_() % 100) >= options_.chatPercent) return;
+    const std::string text = toGbk(QString::fromUtf8(kChatLines[dice_() % kChatLines.size()]));
+    Queue(encode(TableChat{account_.userId, name_, tableKey_, text}));
+}
+
+void BotPlayer::Tick(std::int64_t nowMs) {
+    switch (phase_) {
+    case BotPhase::Done:
+    case BotPhase::Refused:
+        return;
+    case BotPhase::LoggingIn:
+        if (nowMs - loginSentMs_ >= kRetryMs) Start(nowMs);
+        return;
+    case BotPhase::Seated:
+    case BotPhase::Playing:
+        break;
+    }
+    if (nowMs - heartbeatMs_ >= kHeartbeatMs) {
+        Queue(encode(Heartbeat{account_.userId, tableKey_}));
+        heartbeatMs_ = nowMs;
+    }
+    if (phase_ == BotPhase::Seated && readyAtMs_ && nowMs >= *readyAtMs_) SendReady(nowMs);
+    if (actAtMs_ && nowMs >= *actAtMs_) {
+        actAtMs_.reset();
+        Act(nowMs);
+    } else if (actedAtMs_ && nowMs - *actedAtMs_ >= kStallMs) {
+        Queue(encode(FoldRequest{account_.userId, position_, tableKey_}));
+        actedAtMs_.reset();
+    }
+}
+
+} // namespace zjh::server
