@@ -1,0 +1,113 @@
+// Composition of the back buffer: background colour, bottom-to-top blending, and recomposing only
+// what changed.
+#include "SpriteFixture.h"
+#include "sprite/TD2_Button.h"
+#include "sprite/TD2_Image.h"
+#include "sprite/TD2_Lable.h"
+#include "sprite/TD2_sprite.h"
+#include "sprite/Td2_Num.h"
+
+namespace zjh::test {
+namespace {
+
+class PaintTest : public SpriteTest {
+protected:
+    // Something was drawn, and every pixel that differs from the background lies inside `bounds`.
+    void ExpectInkInside(const QRect& bounds, const char* what) {
+        const QImage& b = manager.Buffer();
+        int ink = 0;
+        for (int y = 0; y < b.height(); ++y)
+            for (int x = 0; x < b.width(); ++x)
+                if (b.pixel(x, y) != qRgb(0, 0, 0)) {
+                    ++ink;
+                    ASSERT_TRUE(bounds.contains(x, y)) << what << " drew at " << x << "," << y;
+                }
+        EXPECT_GT(ink, 0) << what;
+    }
+};
+
+TEST_F(PaintTest, LayersBlendBottomToTopOverTheBackgroundColour) {
+    manager.SetColor(QColor(0, 0, 200));
+    auto* under = layers().Add<TD2_Image>();
+    under->SetBitmap(Strip(1, 20, 20, {qRgb(200, 0, 0)}));
+    under->PlaceAt({10, 10, 0, 0});
+    auto* over = layers().Add<TD2_Image>();
+    over->SetBitmap(Strip(1, 20, 20, {qRgba(0, 200, 0, 0)})); // fully transparent: nothing shows
+    over->PlaceAt({15, 15, 0, 0});
+    EXPECT_EQ(Pixel(0, 0), qRgb(0, 0, 200));
+    EXPECT_EQ(Pixel(20, 20), qRgb(200, 0, 0));
+    over->SetBitmap(Strip(1, 20, 20, {qRgb(0, 200, 0)}));
+    EXPECT_EQ(Pixel(20, 20), qRgb(0, 200, 0));
+    EXPECT_EQ(Pixel(12, 12), qRgb(200, 0, 0));
+}
+
+TEST_F(PaintTest, OnlyTheChangedSpriteIsRecomposedAndMovingLeavesNoTrail) {
+    for (int i = 0; i < 30; ++i) {
+        auto* tile = layers().Add<TD2_Image>();
+        tile->SetBitmap(Strip(1, 48, 48, {qRgb(10, 10, 10)}));
+        tile->PlaceAt({static_cast<float>(48 * (i % 8)), static_cast<float>(48 * (i / 8)), 0, 0});
+    }
+    auto* chip = layers().Add<TD2_Image>();
+    chip->SetBitmap(Strip(1, 10, 10, {qRgb(250, 250, 0)}));
+    chip->PlaceAt({100, 100, 0, 0});
+    manager.Buffer();
+    EXPECT_EQ(manager.LastComposed(), QRegion(manager.rect()));
+
+    manager.Buffer();
+    EXPECT_TRUE(manager.LastComposed().isEmpty()); // nothing asked, nothing done
+
+    chip->PlaceAt({130, 100, 0, 0});
+    manager.Buffer();
+    EXPECT_EQ(manager.LastComposed(), QRegion(100, 100, 10, 10) + QRegion(130, 100, 10, 10));
+    EXPECT_EQ(Pixel(135, 105), qRgb(250, 250, 0));
+    EXPECT_EQ(Pixel(105, 105), qRgb(10, 10, 10)); // the old place shows the tile again
+
+    chip->SetVisible(false);
+    EXPECT_EQ(Pixel(135, 105), qRgb(10, 10, 10));
+    layers().Remove(layers().Items(0));
+    manager.Buffer();
+    EXPECT_EQ(manager.LastComposed(), QRegion(0, 0, 48, 48));
+    EXPECT_EQ(Pixel(5, 5), qRgb(0, 0, 0));
+}
+
+TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
+    const QString strip = Write("s.bmp", Strip(10, 20, 16, {qRgb(200, 100, 50)}));
+    auto* image = layers().Add<TD2_Image>();
+    image->SetBitmap(Strip(1, 25, 15, {qRgb(9, 9, 9)}));
+    auto* button = layers().Add<TD2_Button>();
+    button->LoadFromFile(strip, 3);
+    button->SetCaption(QStringLiteral("一个很长的按钮标题"));
+    button->SetFontColor(Qt::white);
+    auto* small = layers().Add<TD2_Lable>();
+    small->SetCaption(QStringLiteral("等级：Ag"));
+    small->SetFontColor(Qt::white);
+    auto* big = layers().Add<TD2_Lable>();
+    big->SetCaption(QStringLiteral("诈金花 gjy"));
+    big->SetFontColor(Qt::white);
+    big->SetFont(QFont(QStringLiteral("宋体"), 20, QFont::Normal, true));
+    auto* anim = layers().Add<TD2_sprite>();
+    anim->LoadFromFile(strip, 2, 100);
+    anim->Play();
+    auto* num = layers().Add<Td2_Num>();
+    num->LoadFromFile(strip);
+    num->SetValue(98765);
+    num->SetAlignment(Td2_Num::AlignCenter);
+
+    const std::vector<std::pair<TD2_Base*, const char*>> kinds = {
+        {image, "image"},     {button, "button"},  {small, "small label"},
+        {big, "large label"}, {anim, "animation"}, {num, "number"}};
+    for (auto [sprite, name] : kinds)
+        sprite->SetVisible(false);
+    for (auto [sprite, name] : kinds) {
+        sprite->SetVisible(true);
+        sprite->PlaceAt({150, 120, 160, 130});
+        const QRect bounds = sprite->PaintBounds();
+        EXPECT_FALSE(bounds.isEmpty()) << name;
+        ExpectInkInside(bounds, name);
+        sprite->SetVisible(false);
+        EXPECT_EQ(Pixel(bounds.center().x(), bounds.center().y()), qRgb(0, 0, 0)) << name;
+    }
+}
+
+} // namespace
+} // namespace zjh::test
