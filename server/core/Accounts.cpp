@@ -116,7 +116,6 @@ Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
         Exec("CREATE TABLE IF NOT EXISTS stakes ("
              " table_no INTEGER NOT NULL, user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
              " amount INTEGER NOT NULL CHECK (amount > 0), PRIMARY KEY (table_no, user_id))");
-        RefundStakes();
     } catch (...) {
         for (auto& [sql, st] : statements_)
             sqlite3_finalize(st);

@@ -5,7 +5,8 @@
 //
 // Coins staked in a round leave the player's balance for a stake row of the table; the round's
 // end moves the table's stakes to the winner. Stakes left by a killed server are returned to their
-// owners when the database is opened again, so coins plus stakes stay constant (only gifts spend).
+// owners when the server starts again (RefundStakes), so coins plus stakes stay constant (only
+// gifts spend).
 //
 // Not thread-safe: the server runs every service on one thread.
 #include <cstdint>
@@ -39,8 +40,8 @@ public:
     // The cost of password hashing. Minimal exists for tests, which create many accounts.
     enum class HashCost { Interactive, Minimal };
 
-    // Opens or creates the database ("" or ":memory:" for a private one in memory) and returns
-    // stakes a killed server left behind. Throws std::runtime_error when it cannot.
+    // Opens or creates the database ("" or ":memory:" for a private one in memory). Throws
+    // std::runtime_error when it cannot.
     explicit Accounts(const std::string& path, HashCost cost = HashCost::Interactive);
     ~Accounts();
     Accounts(const Accounts&) = delete;
@@ -64,7 +65,8 @@ public:
     bool Stake(std::uint32_t userId, int table, std::int64_t amount);
     // Moves all stakes of `table` to the winner's coins; returns the amount moved.
     std::int64_t Settle(int table, std::uint32_t winner);
-    // Returns every stake to its owner; the amount returned.
+    // Returns every stake to its owner; the amount returned. Only the server calls it, on starting
+    // and stopping: another process doing so would undo the rounds being played.
     std::int64_t RefundStakes();
     std::int64_t StakesOf(int table);
 

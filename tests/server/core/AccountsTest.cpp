@@ -90,7 +90,7 @@ TEST_F(AccountsTest, GiftsMovePriceTimesCountToTheSecondBalanceOrNothing) {
     }
 }
 
-TEST(AccountsFile, ReopeningReturnsStakesLeftByAKilledServerAndNeverHoldsThePassword) {
+TEST(AccountsFile, StakesSurviveReopeningUntilRefundedAndThePasswordIsNeverStored) {
     const auto path =
         std::filesystem::temp_directory_path() / ("zjh-accounts-" + std::to_string(::getpid()) + ".db");
     std::filesystem::remove(path);
@@ -103,6 +103,9 @@ TEST(AccountsFile, ReopeningReturnsStakesLeftByAKilledServerAndNeverHoldsThePass
     }
     {
         Accounts db(path.string(), Accounts::HashCost::Minimal);
+        EXPECT_EQ(db.StakesOf(1), 50);
+        EXPECT_EQ(db.Find(1)->Coins, 70);
+        EXPECT_EQ(db.RefundStakes(), 50);
         EXPECT_EQ(db.StakesOf(1), 0);
         EXPECT_EQ(db.Find(1)->Coins, 100);
         EXPECT_EQ(db.Find(2)->Coins, 100);

@@ -1,0 +1,304 @@
+#include "server/game/GameService.h"
+
+#include "net/uZjhProtocol.h"
+#include "server/core/Log.h"
+#include "util/Gbk.h"
+
+#include <algorithm>
+#include <limits>
+#include <sodium.h>
+
+namespace zjh::server {
+namespace {
+
+std::int32_t clampCoins(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
+    return "user " + std::to_string(userId) + " from " + FormatAddress(address) + ":" + std::to_string(port);
+}
+
+GiftTable giftTable(const Settings& settings) {
+    GiftTable t;
+    t.count = static_cast<std::int32_t>(settings.Gifts.size());
+    for (std::size_t i = 0; i < settings.Gifts.size(); ++i) {
+        const GiftItem& g = settings.Gifts[i];
+        t.entries[i] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
+    }
+    return t;
+}
+
+// Table keys tie later requests to the login; they are random so that a stranger cannot guess one.
+std::int32_t newTableKey() {
+    std::int32_t key = 0;
+    while (key == 0)
+        key = static_cast<std::int32_t>(randombytes_random());
+    return key;
+}
+
+} // namespace
+
+GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck)
+    : accounts_(accounts), settings_(settings), deck_(std::move(deck)) {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+}
+
+const Table* GameService::TableOf(std::uint32_t userId) const {
+    const auto u = byUser_.find(userId);
+    if (u == byUser_.end()) return nullptr;
+    const auto t = tables_.find(sessions_.at(u->second).TableNumber);
+    return t == tables_.end() ? nullptr : t->second.get();
+}
+
+Table& GameService::TableNumbered(int number) {
+    auto& t = tables_[number];
+    if (!t) t = std::make_unique<Table>(number, settings_, accounts_, deck_);
+    return *t;
+}
+
+std::optional<std::pair<int, int>> GameService::FindSeat(int position) {
+    const int asked = position / Table::kSeats;
+    const int seat = position % Table::kSeats;
+    // Table 0 does not exist: a player at position 0 could not be told from a normal round end.
+    if (position >= Table::kSeats && asked <= settings_.Tables)
+        if (const auto s = TableNumbered(asked).FreeSeat(seat)) return std::pair{asked, *s};
+    for (int t = 1; t <= settings_.Tables; ++t) {
+        const auto it = tables_.find(t);
+        if (it == tables_.end()) return std::pair{t, position >= 0 ? seat : 0};
+        if (const auto s = it->second->FreeSeat(position >= 0 ? seat : 0)) return std::pair{t, *s};
+    }
+    return std::nullopt;
+}
+
+void GameService::Deliver(std::vector<Outgoing>& records, UdpEndpoint& out) {
+    for (const Outgoing& o : records) {
+        const auto u = byUser_.find(o.UserId);
+        if (u == byUser_.end()) continue;
+        const Session& s = sessions_.at(u->second);
+        out.Send(s.Address, s.Port, o.Bytes);
+    }
+    records.clear();
+}
+
+void GameService::OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                             std::int64_t nowMs, UdpEndpoint& out) {
+    const auto code = gameCode(bytes);
+    if (!code) return;
+    if (*code == static_cast<std::int32_t>(GameCode::LoginRequest)) {
+        Login(address, port, bytes, nowMs, out);
+        return;
+    }
+    const auto it = sessions_.find(KeyOf(address, port));
+    if (it == sessions_.end()) return;
+    Handle(it->second, *code, bytes, nowMs, out);
+    Deliver(pending_, out);
+}
+
+void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                        std::int64_t nowMs, UdpEndpoint& out) {
+    const auto req = decode<LoginRequest>(bytes);
+    if (!req) return;
+    LoginReply reply;
+    const auto account = accounts_.CheckLogin(req->userId, req->password);
+    if (!account) {
+        reply.result = 1;
+        out.Send(address, port, encode(reply));
+        LogLine("login refused: wrong account or password for " + who(req->userId, address, port));
+        return;
+    }
+    if (account->Coins < settings_.MinCoins) {
+        reply.result = 2;
+        out.Send(address, port, encode(reply));
+        LogLine("login refused: too few coins for " + who(req->userId, address, port));
+        return;
+    }
+    // One session per user and per address: a new login replaces the old ones.
+    if (const auto u = byUser_.find(req->userId); u != byUser_.end())
+        EndSession(u->second, "logged in again", nowMs, out);
+    if (sessions_.count(KeyOf(address, port))) EndSession(KeyOf(address, port), "replaced", nowMs, out);
+
+    const auto place = FindSeat(req->position);
+    if (!place) {
+        LogLine("login refused: every table is full for " + who(req->userId, address, port));
+        return;
+    }
+    Session s;
+    s.Address = address;
+    s.Port = port;
+    s.UserId = account->UserId;
+    s.TableKey = newTableKey();
+    s.TableNumber = place->first;
+    s.Position = place->first * Table::kSeats + place->second;
+    s.LastSeenMs = nowMs;
+    sessions_[KeyOf(address, port)] = s;
+    byUser_[s.UserId] = KeyOf(address, port);
+
+    reply.result = 0;
+    reply.player.userId = account->UserId;
+    reply.player.name = toGbk(QString::fromStdString(account->Name));
+    reply.player.headIcon = static_cast<std::uint8_t>(account->Icon);
+    reply.player.coins = clampCoins(account->Coins);
+    reply.player.secondBalance = clampCoins(account->Bonus);
+    reply.player.position = s.Position;
+    reply.tableKey = s.TableKey;
+    reply.gifts = giftTable(settings_);
+    reply.ante = settings_.Ante;
+    reply.oneBetMax = settings_.SingleMax;
+    reply.personalMax = settings_.PersonalMax;
+    reply.blindUnit = settings_.BlindUnit;
+    reply.openUnit = settings_.OpenUnit;
+    out.Send(address, port, encode(reply));
+    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position));
+    TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
+    Deliver(pending_, out);
+}
+
+void GameService::Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes,
+                         std::int64_t nowMs, UdpEndpoint& out) {
+    Table& table = TableNumbered(s.TableNumber);
+    const auto bad = [&](const char* what) {
+        LogLine(std::string("refused ") + what + " of " + who(s.UserId, s.Address, s.Port));
+    };
+    switch (static_cast<GameCode>(code)) {
+    case GameCode::Heartbeat:
+        if (const auto r = decode<Heartbeat>(bytes); r && r->userId == s.UserId && r->tableKey == s.TableKey)
+            s.LastSeenMs = nowMs;
+        return;
+    case GameCode::LogoutRequest:
+        if (const auto r = decode<LogoutRequest>(bytes);
+            r && r->userId == s.UserId && r->tableKey == s.TableKey)
+            EndSession(KeyOf(s.Address, s.Port), "logged out", nowMs, out);
+        return;
+    case GameCode::LeaveRequest:
+        if (const auto r = decode<LeaveRequest>(bytes);
+            r && r->userId == s.UserId && r->position == s.Position)
+            EndSession(KeyOf(s.Address, s.Port), "left", nowMs, out);
+        return;
+    case GameCode::ReadyRequest: {
+        const auto r = decode<ReadyRequest>(bytes);
+        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        s.LastSeenMs = nowMs;
+        if (!table.Ready(s.UserId, nowMs, pending_)) bad("ready");
+        return;
+    }
+    case GameCode::BetRequest: {
+        const auto r = decode<BetRequest>(bytes);
+        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        s.LastSeenMs = nowMs;
+        if (!table.Bet(s.UserId, r->amount, nowMs, pending_)) bad("bet");
+        return;
+    }
+    case GameCode::LookRequest: {
+        const auto r = decode<LookRequest>(bytes);
+        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        s.LastSeenMs = nowMs;
+        if (!table.Look(s.UserId, pending_)) bad("look");
+        return;
+    }
+    case GameCode::CompareRequest: {
+        const auto r = decode<CompareRequest>(bytes);
+        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
+        s.LastSeenMs = nowMs;
+        if (!table.Compare(s.UserId, r->challengedUserId, nowMs, pending_)) bad("compare");
+        return;
+    }
+    case GameCode::FoldRequest: {
+        const auto r = decode<FoldRequest>(bytes);
+        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        s.LastSeenMs = nowMs;
+        if (!table.Fold(s.UserId, nowMs, pending_)) bad("fold");
+        return;
+    }
+    case GameCode::TableChat:
+        s.LastSeenMs = nowMs;
+        Chat(s, bytes, out);
+        return;
+    case GameCode::GiftRequest:
+        s.LastSeenMs = nowMs;
+        Gift(s, bytes, out);
+        return;
+    default:
+        return;
+    }
+}
+
+void GameService::Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out) {
+    const auto r = decode<TableChat>(bytes);
+    if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
+    const auto account = accounts_.Find(s.UserId);
+    if (!account) return;
+    // The name comes from the account, not from the request, and the sender's table key stays private.
+    TableChat relay;
+    relay.userId = s.UserId;
+    relay.name = toGbk(QString::fromStdString(account->Name));
+    relay.text = r->text;
+    const wire::Bytes bytesOut = encodeRelayed(relay);
+    if (r->text.empty()) {
+        out.Send(s.Address, s.Port, bytesOut);
+        return;
+    }
+    for (const std::uint32_t member : TableNumbered(s.TableNumber).Members())
+        pending_.push_back({member, bytesOut});
+}
+
+void GameService::Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out) {
+    const auto r = decode<GiftRequest>(bytes);
+    if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
+    const GiftItem* item = settings_.FindGift(r->giftId);
+    if (!item || r->receiverUserId == s.UserId || r->count <= 0) {
+        LogLine("refused gift of " + who(s.UserId, s.Address, s.Port));
+        return;
+    }
+    const auto t = accounts_.Gift(s.UserId, r->receiverUserId, item->Price, r->count);
+    if (!t) {
+        LogLine("refused gift of " + who(s.UserId, s.Address, s.Port) + ": cannot pay or no receiver");
+        return;
+    }
+    out.Send(s.Address, s.Port, encode(GiftAck{}));
+    GiftGiven g;
+    g.giverUserId = s.UserId;
+    g.receiverUserId = r->receiverUserId;
+    g.giftId = r->giftId;
+    g.count = r->count;
+    g.giverCoins = clampCoins(t->Giver.Coins);
+    g.giverSecondBalance = clampCoins(t->Giver.Bonus);
+    g.receiverCoins = clampCoins(t->Receiver.Coins);
+    g.receiverSecondBalance = clampCoins(t->Receiver.Bonus);
+    const wire::Bytes notice = encode(g);
+    const auto members = TableNumbered(s.TableNumber).Members();
+    for (const std::uint32_t member : members)
+        pending_.push_back({member, notice});
+    if (std::find(members.begin(), members.end(), r->receiverUserId) == members.end())
+        pending_.push_back({r->receiverUserId, notice});
+    LogLine("gift: user " + std::to_string(s.UserId) + " gives " + std::to_string(r->count) + " x gift " +
+            std::to_string(r->giftId) + " to user " + std::to_string(r->receiverUserId));
+}
+
+void GameService::EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out) {
+    const auto it = sessions_.find(key);
+    if (it == sessions_.end()) return;
+    const Session s = it->second;
+    LogLine(std::string("session ends (") + reason + "): " + who(s.UserId, s.Address, s.Port));
+    std::vector<Outgoing> records;
+    TableNumbered(s.TableNumber).Leave(s.UserId, nowMs, records);
+    // The leaving player's records still reach them; then the session goes.
+    Deliver(records, out);
+    byUser_.erase(s.UserId);
+    sessions_.erase(key);
+}
+
+void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
+    const std::int64_t limit = std::int64_t{settings_.HeartbeatTimeoutSeconds} * 1000;
+    std::vector<EndpointKey> silent;
+    for (const auto& [key, s] : sessions_)
+        if (nowMs - s.LastSeenMs >= limit) silent.push_back(key);
+    for (const EndpointKey key : silent)
+        EndSession(key, "silent too long", nowMs, out);
+    for (auto& [number, table] : tables_)
+        table->Tick(nowMs, pending_);
+    Deliver(pending_, out);
+}
+
+} // namespace zjh::server

@@ -1,0 +1,69 @@
+#pragma once
+// The game service: turns datagrams into table actions and table records into datagrams. Each
+// client is a session bound to the address and port it logged in from; every later request must
+// come from there and carry the session's user id, table key and position where its record has
+// them, or it is dropped without effect. Time is passed in, so tests control the clock.
+#include "server/core/Accounts.h"
+#include "server/core/Settings.h"
+#include "server/core/UdpEndpoint.h"
+#include "server/game/Table.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <unordered_map>
+
+namespace zjh::server {
+
+class GameService final {
+public:
+    GameService(Accounts& accounts, const Settings& settings, DeckSource deck = {});
+
+    void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                    std::int64_t nowMs, UdpEndpoint& out);
+    // Heartbeat time-outs, turn time-outs and delayed round starts.
+    void Tick(std::int64_t nowMs, UdpEndpoint& out);
+
+    std::size_t SessionCount() const { return sessions_.size(); }
+    // The table a user sits at, for tests; nullptr when the user has no session.
+    const Table* TableOf(std::uint32_t userId) const;
+
+private:
+    struct Session {
+        std::uint32_t Address = 0;
+        std::uint16_t Port = 0;
+        std::uint32_t UserId = 0;
+        std::int32_t TableKey = 0;
+        int TableNumber = 0;
+        int Position = 0;
+        std::int64_t LastSeenMs = 0;
+    };
+    using EndpointKey = std::uint64_t;
+    static EndpointKey KeyOf(std::uint32_t address, std::uint16_t port) {
+        return (static_cast<std::uint64_t>(address) << 16) | port;
+    }
+
+    void Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+               std::int64_t nowMs, UdpEndpoint& out);
+    void Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                UdpEndpoint& out);
+    void Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
+    void Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
+    // Removes the session and its seat.
+    void EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out);
+    Table& TableNumbered(int number);
+    // A free seat at the asked table, else the first free seat of the following tables.
+    std::optional<std::pair<int, int>> FindSeat(int position);
+    void Deliver(std::vector<Outgoing>& records, UdpEndpoint& out);
+
+    Accounts& accounts_;
+    const Settings& settings_;
+    DeckSource deck_;
+    std::unordered_map<EndpointKey, Session> sessions_;
+    std::unordered_map<std::uint32_t, EndpointKey> byUser_;
+    std::map<int, std::unique_ptr<Table>> tables_;
+    std::vector<Outgoing> pending_;
+};
+
+} // namespace zjh::server

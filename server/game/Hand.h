@@ -1,0 +1,31 @@
+#pragma once
+// Three-card hands and their order. A card value v has rank v mod 13 (0 is "2", 12 is "A") and
+// suit v div 13; suits decide the type of a hand (flush or not) but never break a tie.
+//
+// Types from high to low: three of a kind, straight flush, flush, straight, pair, high card. The
+// ace is high, except in A-2-3, the lowest straight; Q-K-A is the highest. Within a type the cards
+// are compared from the most significant down (for a pair: the pair, then the odd card). A 2-3-5
+// of mixed suits is a high card that beats three of a kind and nothing else.
+#include <array>
+#include <cstdint>
+
+namespace zjh::server {
+
+enum class HandType : std::uint8_t { HighCard, Pair, Straight, Flush, StraightFlush, Triple };
+
+using Cards = std::array<int, 3>;
+
+struct HandRank {
+    HandType Type = HandType::HighCard;
+    // Ranks in the order they are compared; an A-2-3 straight counts its ace below the 2.
+    std::array<int, 3> Keys{};
+    bool MixedTwoThreeFive = false;
+};
+
+// Every card must be 0 to 51 and the three different; other input gives an unspecified rank.
+HandRank RankHand(const Cards& cards);
+
+// Positive when `a` beats `b`, negative when `b` beats `a`, 0 for hands of equal strength.
+int CompareHands(const Cards& a, const Cards& b);
+
+} // namespace zjh::server

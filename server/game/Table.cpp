@@ -1,0 +1,343 @@
+#include "server/game/Table.h"
+
+#include "net/uZjhProtocol.h"
+#include "server/core/Log.h"
+#include "util/Gbk.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zjh::server {
+namespace {
+
+std::int32_t clampCoins(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+} // namespace
+
+Table::Table(int number, const Settings& settings, Accounts& accounts, DeckSource deck)
+    : number_(number), settings_(settings), accounts_(accounts),
+      deck_(deck ? std::move(deck) : ShuffledDeck) {}
+
+std::optional<int> Table::SeatOf(std::uint32_t userId) const {
+    if (userId == 0) return std::nullopt;
+    for (int s = 0; s < kSeats; ++s)
+        if (seats_[s].UserId == userId) return s;
+    return std::nullopt;
+}
+
+std::optional<int> Table::FreeSeat(int preferred) const {
+    preferred = ((preferred % kSeats) + kSeats) % kSeats;
+    for (int i = 0; i < kSeats; ++i) {
+        const int s = (preferred + i) % kSeats;
+        if (seats_[s].UserId == 0 && !(running_ && hands_[s].Dealt)) return s;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> Table::Members() const {
+    std::vector<std::uint32_t> ids;
+    for (const Seat& s : seats_)
+        if (s.UserId != 0) ids.push_back(s.UserId);
+    return ids;
+}
+
+std::optional<int> Table::CurrentSeat() const {
+    if (!running_) return std::nullopt;
+    return current_;
+}
+
+void Table::Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const {
+    for (const Seat& s : seats_)
+        if (s.UserId != 0) out.push_back({s.UserId, bytes});
+}
+
+std::int32_t Table::CoinsOf(std::uint32_t userId) {
+    const auto a = accounts_.Find(userId);
+    return a ? clampCoins(a->Coins) : 0;
+}
+
+void Table::SendSnapshot(std::vector<Outgoing>& out) {
+    TableSnapshot snap;
+    for (int s = 0; s < kSeats; ++s) {
+        const Seat& seat = seats_[s];
+        if (seat.UserId == 0) continue;
+        PlayerRecord& r = snap.players[s];
+        const auto a = accounts_.Find(seat.UserId);
+        r.userId = seat.UserId;
+        r.name = seat.Name;
+        r.headIcon = static_cast<std::uint8_t>(seat.Icon);
+        r.coins = a ? clampCoins(a->Coins) : 0;
+        r.secondBalance = a ? clampCoins(a->Bonus) : 0;
+        r.state = seat.Ready ? 2 : 0;
+        r.position = PositionOfSeat(s);
+    }
+    Broadcast(encode(snap), out);
+}
+
+void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
+    Seat& s = seats_[static_cast<std::size_t>(seat)];
+    s = Seat{account.UserId, toGbk(QString::fromStdString(account.Name)), account.Icon, false};
+    SendSnapshot(out);
+    TryStart(nowMs, out);
+}
+
+void Table::Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out) {
+    const auto seat = SeatOf(userId);
+    if (!seat) return;
+    const int position = PositionOfSeat(*seat);
+    const bool endsRound = running_ && hands_[*seat].Playing && PlayingCount() == 2;
+    if (running_ && hands_[*seat].Playing) FoldSeat(*seat, nowMs, position, out);
+    seats_[*seat] = Seat{};
+    // The round end that names a player who quit by force already removes that player's seat.
+    if (!endsRound) {
+        PlayerLeft left;
+        left.position = position;
+        Broadcast(encode(left), out);
+    }
+    TryStart(nowMs, out);
+}
+
+bool Table::Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out) {
+    const auto seat = SeatOf(userId);
+    // Readiness is for the next round: the clients clear every ready mark when a round ends.
+    if (!seat || seats_[*seat].Ready || running_) return false;
+    if (CoinsOf(userId) < settings_.MinCoins) return false;
+    seats_[*seat].Ready = true;
+    PlayerReady r;
+    r.position = PositionOfSeat(*seat);
+    Broadcast(encode(r), out);
+    TryStart(nowMs, out);
+    return true;
+}
+
+void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
+    if (running_) return;
+    int seated = 0, ready = 0;
+    for (const Seat& s : seats_) {
+        if (s.UserId == 0) continue;
+        ++seated;
+        if (s.Ready) ++ready;
+    }
+    if (ready < 2) {
+        readySinceMs_.reset();
+        return;
+    }
+    if (!readySinceMs_) readySinceMs_ = nowMs;
+    const bool waitedEnough = nowMs - *readySinceMs_ >= std::int64_t{settings_.ReadyWaitSeconds} * 1000;
+    if (ready < seated && !waitedEnough) return;
+
+    // Antes first: a player who can no longer pay (a gift since the ready) sits this round out.
+    std::array<bool, kSeats> in{};
+    int dealt = 0;
+    for (int s = 0; s < kSeats; ++s)
+        if (seats_[s].Ready && CoinsOf(seats_[s].UserId) >= settings_.Ante) {
+            in[s] = true;
+            ++dealt;
+        }
+    if (dealt < 2) return;
+    const Deck deck = deck_();
+    hands_ = {};
+    pot_ = 0;
+    int next = 0;
+    for (int s = 0; s < kSeats; ++s) {
+        if (!in[s] || !accounts_.Stake(seats_[s].UserId, number_, settings_.Ante)) continue;
+        RoundSeat& h = hands_[s];
+        h.UserId = seats_[s].UserId;
+        h.Dealt = h.Playing = true;
+        h.Staked = settings_.Ante;
+        h.CardValues = {deck[next], deck[next + 1], deck[next + 2]};
+        next += 3;
+        pot_ += settings_.Ante;
+    }
+    for (Seat& s : seats_)
+        s.Ready = false;
+    readySinceMs_.reset();
+    if (PlayingCount() < 2) {
+        // Only reachable when a stake failed: give back what was taken.
+        accounts_.RefundStakes();
+        hands_ = {};
+        pot_ = 0;
+        return;
+    }
+    running_ = true;
+    unit_ = settings_.BlindUnit;
+    const int first = *NextPlaying(lastFirst_);
+    lastFirst_ = first;
+    GiveTurn(first, nowMs, settings_.FirstTurnSeconds);
+    RoundStart start;
+    start.firstPosition = PositionOfSeat(first);
+    Broadcast(encode(start), out);
+    LogLine("table " + std::to_string(number_) + ": round starts with " + std::to_string(PlayingCount()) +
+            " players, pot " + std::to_string(pot_));
+}
+
+std::optional<int> Table::ActorSeat(std::uint32_t userId) const {
+    const auto seat = SeatOf(userId);
+    if (!running_ || !seat || *seat != current_ || !hands_[*seat].Playing) return std::nullopt;
+    return seat;
+}
+
+std::optional<int> Table::NextPlaying(int after) const {
+    for (int i = 1; i <= kSeats; ++i) {
+        const int s = (after + i) % kSeats;
+        if (hands_[s].Playing) return s;
+    }
+    return std::nullopt;
+}
+
+int Table::PlayingCount() const {
+    return static_cast<int>(
+        std::count_if(hands_.begin(), hands_.end(), [](const RoundSeat& h) { return h.Playing; }));
+}
+
+void Table::GiveTurn(int seat, std::int64_t nowMs, int seconds) {
+    current_ = seat;
+    ++hands_[seat].Turns;
+    deadlineMs_ = nowMs + std::int64_t{seconds} * 1000;
+}
+
+bool Table::Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, std::vector<Outgoing>& out) {
+    const auto seat = ActorSeat(userId);
+    if (!seat) return false;
+    RoundSeat& h = hands_[*seat];
+    // A looked player pays double: at least twice the unit, up to the one-bet maximum; a blind
+    // player at least the unit, up to half of it.
+    const std::int64_t least = h.Looked ? 2LL * unit_ : unit_;
+    const std::int64_t most = h.Looked ? settings_.SingleMax : settings_.SingleMax / 2;
+    if (amount < least || amount > most || h.Staked + amount > settings_.PersonalMax) return false;
+    if (!accounts_.Stake(userId, number_, amount)) return false;
+    h.Staked += amount;
+    pot_ += amount;
+    unit_ = h.Looked ? amount / 2 : amount;
+    const int next = *NextPlaying(*seat);
+    GiveTurn(next, nowMs, settings_.TurnSeconds);
+    BetMade b;
+    b.amount = amount;
+    b.bettor = PositionOfSeat(*seat);
+    b.next = PositionOfSeat(next);
+    b.looked = h.Looked;
+    b.bettorCoins = CoinsOf(userId);
+    b.pot = clampCoins(pot_);
+    Broadcast(encode(b), out);
+    return true;
+}
+
+bool Table::Look(std::uint32_t userId, std::vector<Outgoing>& out) {
+    const auto seat = SeatOf(userId);
+    if (!running_ || !seat || !hands_[*seat].Playing || hands_[*seat].Looked) return false;
+    RoundSeat& h = hands_[*seat];
+    h.Looked = true;
+    CardsSeen hidden;
+    hidden.position = PositionOfSeat(*seat);
+    hidden.cards = {-1, -1, -1};
+    CardsSeen own = hidden;
+    own.cards = h.CardValues;
+    const wire::Bytes toOthers = encode(hidden);
+    for (const Seat& s : seats_)
+        if (s.UserId != 0) out.push_back({s.UserId, s.UserId == userId ? encode(own) : toOthers});
+    return true;
+}
+
+bool Table::Compare(std::uint32_t userId, std::uint32_t challenged, std::int64_t nowMs,
+                    std::vector<Outgoing>& out) {
+    const auto seat = ActorSeat(userId);
+    const auto target = SeatOf(challenged);
+    if (!seat || !target || *target == *seat || !hands_[*target].Playing) return false;
+    RoundSeat& c = hands_[*seat];
+    RoundSeat& t = hands_[*target];
+    // Comparing opens on a player's second turn of the round.
+    if (c.Turns < 2) return false;
+    const std::int32_t stake = c.Looked ? 2 * unit_ : unit_;
+    if (!accounts_.Stake(userId, number_, stake)) return false;
+    c.Staked += stake;
+    pot_ += stake;
+    c.ComparedWith[*target] = t.ComparedWith[*seat] = true;
+    // A tie goes against the challenger.
+    const bool challengerWins = CompareHands(c.CardValues, t.CardValues) > 0;
+    const int loser = challengerWins ? *target : *seat;
+    hands_[loser].Playing = false;
+    const int next = *NextPlaying(*seat);
+    CompareResult r;
+    r.challenger = PositionOfSeat(*seat);
+    r.challenged = PositionOfSeat(*target);
+    r.winner = PositionOfSeat(challengerWins ? *seat : *target);
+    r.next = PositionOfSeat(next);
+    r.challengerCoins = CoinsOf(userId);
+    r.pot = clampCoins(pot_);
+    r.stake = stake;
+    if (PlayingCount() > 1) GiveTurn(next, nowMs, settings_.TurnSeconds);
+    Broadcast(encode(r), out);
+    if (PlayingCount() == 1) EndRound(0, out);
+    return true;
+}
+
+bool Table::Fold(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out) {
+    const auto seat = ActorSeat(userId);
+    if (!seat) return false;
+    FoldSeat(*seat, nowMs, 0, out);
+    return true;
+}
+
+void Table::FoldSeat(int seat, std::int64_t nowMs, int forcedExitPosition, std::vector<Outgoing>& out) {
+    hands_[seat].Playing = false;
+    // Someone folding out of turn (leaving, timing out) hands the turn back to the current actor,
+    // whose clock restarts as the clients' countdown does.
+    const int next = seat == current_ ? *NextPlaying(seat) : current_;
+    PlayerFolded f;
+    f.position = PositionOfSeat(seat);
+    f.next = PositionOfSeat(next);
+    if (PlayingCount() > 1) GiveTurn(next, nowMs, settings_.TurnSeconds);
+    Broadcast(encode(f), out);
+    if (PlayingCount() == 1) EndRound(forcedExitPosition, out);
+}
+
+void Table::EndRound(int forcedExitPosition, std::vector<Outgoing>& out) {
+    const int winner = *NextPlaying(kSeats - 1);
+    const std::uint32_t winnerId = hands_[winner].UserId;
+    const std::int64_t paid = accounts_.Settle(number_, winnerId);
+    RoundEnd e;
+    e.forcedExit = forcedExitPosition;
+    e.winner = PositionOfSeat(winner);
+    e.winnerCoins = CoinsOf(winnerId);
+    for (int s = 0; s < kSeats; ++s) {
+        const RoundSeat& h = hands_[s];
+        if (!h.Dealt) continue;
+        e.rows[s].position = PositionOfSeat(s);
+        e.rows[s].score = clampCoins(s == winner ? paid - h.Staked : -h.Staked);
+    }
+    // Each copy shows its receiver's own cards and those of the players the receiver compared with.
+    for (const Seat& seat : seats_) {
+        if (seat.UserId == 0) continue;
+        RoundEnd copy = e;
+        for (auto& c : copy.cards)
+            c = {-1, -1, -1};
+        const auto mine = SeatOf(seat.UserId);
+        if (mine && hands_[*mine].Dealt && hands_[*mine].UserId == seat.UserId) {
+            copy.cards[*mine] = hands_[*mine].CardValues;
+            for (int s = 0; s < kSeats; ++s)
+                if (hands_[*mine].ComparedWith[s]) copy.cards[s] = hands_[s].CardValues;
+        }
+        out.push_back({seat.UserId, encode(copy)});
+    }
+    LogLine("table " + std::to_string(number_) + ": round ends, user " + std::to_string(winnerId) + " wins " +
+            std::to_string(paid) +
+            (forcedExitPosition ? ", position " + std::to_string(forcedExitPosition) + " quit" : ""));
+    running_ = false;
+    current_ = -1;
+    hands_ = {};
+    pot_ = 0;
+}
+
+void Table::Tick(std::int64_t nowMs, std::vector<Outgoing>& out) {
+    if (running_ && nowMs >= deadlineMs_) {
+        LogLine("table " + std::to_string(number_) + ": turn time-out of user " +
+                std::to_string(hands_[current_].UserId));
+        FoldSeat(current_, nowMs, 0, out);
+    }
+    TryStart(nowMs, out);
+}
+
+} // namespace zjh::server

@@ -1,0 +1,112 @@
+#pragma once
+// One table of six seats and its rounds, as a state machine: every call takes the current time
+// and appends the records to send to `out`, addressed by user id. Nothing here touches a socket,
+// so tests drive whole rounds by calling it. Coins move through Accounts, one transaction each,
+// before the record that reports them is produced.
+//
+// A request that breaks a rule (out of turn, unaffordable, a second look...) returns false and
+// changes nothing.
+#include "net/WireBytes.h"
+#include "server/core/Accounts.h"
+#include "server/core/Settings.h"
+#include "server/game/Deck.h"
+#include "server/game/Hand.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zjh::server {
+
+struct Outgoing {
+    std::uint32_t UserId = 0;
+    wire::Bytes Bytes;
+};
+
+class Table final {
+public:
+    static constexpr int kSeats = 6;
+
+    Table(int number, const Settings& settings, Accounts& accounts, DeckSource deck);
+
+    int Number() const { return number_; }
+    int PositionOfSeat(int seat) const { return number_ * kSeats + seat; }
+    // The seat of a seated player, or nothing.
+    std::optional<int> SeatOf(std::uint32_t userId) const;
+    // The first free seat from `preferred` on, wrapping around; a seat still holding the stake of
+    // someone who left during the running round is not free until the round ends.
+    std::optional<int> FreeSeat(int preferred) const;
+    std::vector<std::uint32_t> Members() const;
+    bool RoundRunning() const { return running_; }
+
+    // Seats the player at a free seat and sends the table's snapshot to everyone at it.
+    void Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Removes the player; one still in the round folds first. When that ends the round, the round
+    // end names the player as the one who quit by force; otherwise the others get PlayerLeft.
+    void Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
+
+    bool Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
+    bool Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, std::vector<Outgoing>& out);
+    bool Look(std::uint32_t userId, std::vector<Outgoing>& out);
+    bool Compare(std::uint32_t userId, std::uint32_t challenged, std::int64_t nowMs,
+                 std::vector<Outgoing>& out);
+    bool Fold(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Turn time-outs fold the player whose turn it is; ready players who waited long enough for
+    // the rest of the table start without them.
+    void Tick(std::int64_t nowMs, std::vector<Outgoing>& out);
+
+    // For tests: the current state of the round.
+    std::int64_t Pot() const { return pot_; }
+    std::int32_t Unit() const { return unit_; }
+    std::optional<int> CurrentSeat() const;
+
+private:
+    struct Seat {
+        std::uint32_t UserId = 0;
+        std::string Name; // GBK
+        int Icon = 0;
+        bool Ready = false;
+    };
+    // A player's part in the running round; it outlives the seat when the player leaves.
+    struct RoundSeat {
+        std::uint32_t UserId = 0;
+        bool Dealt = false;
+        bool Playing = false; // dealt and neither folded nor beaten
+        bool Looked = false;
+        int Turns = 0;
+        std::int64_t Staked = 0;
+        Cards CardValues{};
+        std::array<bool, kSeats> ComparedWith{};
+    };
+
+    void Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const;
+    void SendSnapshot(std::vector<Outgoing>& out);
+    void TryStart(std::int64_t nowMs, std::vector<Outgoing>& out);
+    std::optional<int> ActorSeat(std::uint32_t userId) const;
+    std::optional<int> NextPlaying(int after) const;
+    int PlayingCount() const;
+    // Names the next actor: their turn count grows and their clock restarts.
+    void GiveTurn(int seat, std::int64_t nowMs, int seconds);
+    // Folds a player still in the round; the end of the round follows when one player is left.
+    void FoldSeat(int seat, std::int64_t nowMs, int forcedExitPosition, std::vector<Outgoing>& out);
+    void EndRound(int forcedExitPosition, std::vector<Outgoing>& out);
+    std::int32_t CoinsOf(std::uint32_t userId);
+
+    int number_;
+    const Settings& settings_;
+    Accounts& accounts_;
+    DeckSource deck_;
+    std::array<Seat, kSeats> seats_{};
+    std::array<RoundSeat, kSeats> hands_{};
+    bool running_ = false;
+    int current_ = -1;
+    int lastFirst_ = kSeats - 1;
+    std::int32_t unit_ = 0;
+    std::int64_t pot_ = 0;
+    std::int64_t deadlineMs_ = 0;
+    std::optional<std::int64_t> readySinceMs_;
+};
+
+} // namespace zjh::server

@@ -1,0 +1,276 @@
+// zjh-server: the reference game server. One process, one thread: the game service on a UDP port
+// and the room service on that port plus 5000, both polled together so that the accounts database
+// is only ever touched from this thread.
+#include "server/core/Accounts.h"
+#include "server/core/Log.h"
+#include "server/core/Settings.h"
+#include "server/core/UdpEndpoint.h"
+#include "server/game/GameService.h"
+
+#if __has_include("server/room/RoomService.h")
+#include "server/room/RoomService.h"
+#define ZJH_HAVE_ROOM 1
+#endif
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <poll.h>
+#include <sodium.h>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace zjh::server;
+
+namespace {
+
+constexpr const char* version = "zjh-server 0.1.0";
+
+constexpr const char* usage =
+    "usage: zjh-server [options]\n"
+    "       zjh-server [--db FILE] account add ID NAME [--coins N] [--icon N]\n"
+    "       zjh-server [--db FILE] account list\n"
+    "\n"
+    "Runs the game service on a UDP port and the room service on that port plus 5000.\n"
+    "\n"
+    "options:\n"
+    "  --address A      IPv4 address to serve on (default 127.0.0.1)\n"
+    "  --port P         game port, 1 to 65535 (default 41101); the room service uses P + 5000\n"
+    "  --db FILE        accounts database, created on first use (default zjh-server.db)\n"
+    "  --settings FILE  settings file (default: built-in settings)\n"
+    "  --demo-accounts  create the demo accounts 1001 to 1010 with fresh random passwords (an\n"
+    "                   existing demo account keeps its coins and gets a new password) and print\n"
+    "                   one line each, \"id:password name\", then serve\n"
+    "  --help           show this text\n"
+    "  --version        show the version\n"
+    "\n"
+    "account add reads the password from the first line of standard input (1 to 16 bytes), so that\n"
+    "it never shows in the process list. New accounts get 100000 coins unless --coins says.\n";
+
+std::atomic<bool> stopRequested{false};
+
+void onSignal(int) {
+    stopRequested = true;
+}
+
+struct Options {
+    std::string address = "127.0.0.1";
+    long port = 41101;
+    std::string db = "zjh-server.db";
+    std::string settings;
+    bool demo = false;
+    std::vector<std::string> command;
+};
+
+std::optional<long> number(std::string_view text) {
+    long v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+int fail(const std::string& message) {
+    std::cerr << "zjh-server: " << message << "\n(see zjh-server --help)\n";
+    return 2;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Demo players for trying the game on one machine. The passwords are random on every run: a
+// password written into the program would open these accounts on every installation.
+struct DemoAccount {
+    std::uint32_t id;
+    const char* name;
+    int icon;
+};
+constexpr DemoAccount demoAccounts[] = {
+    {1001, "张三", 1},  {1002, "李四", 2}, {1003, "王五", 3},  {1004, "赵六", 4}, {1005, "小明", 5},
+    {1006, "alice", 6}, {1007, "bob", 7},  {1008, "carol", 8}, {1009, "dave", 9}, {1010, "小红", 10},
+};
+
+std::string randomPassword() {
+    constexpr std::string_view alphabet = "abcdefghijkmnpqrstuvwxyz23456789";
+    std::string p;
+    for (int i = 0; i < 10; ++i)
+        p += alphabet[randombytes_uniform(static_cast<std::uint32_t>(alphabet.size()))];
+    return p;
+}
+
+void createDemoAccounts(Accounts& accounts) {
+    for (const DemoAccount& d : demoAccounts) {
+        const std::string password = randomPassword();
+        if (!accounts.SetPassword(d.id, password)) accounts.Add(d.id, d.name, password, d.icon, 100000);
+        std::cout << d.id << ':' << password << ' ' << d.name << '\n';
+    }
+    std::cout.flush();
+}
+
+int accountCommand(Accounts& accounts, const std::vector<std::string>& args) {
+    if (args.size() >= 2 && args[1] == "list" && args.size() == 2) {
+        for (const Account& a : accounts.List())
+            std::cout << a.UserId << '\t' << a.Name << "\tcoins " << a.Coins << "\tsecond balance " << a.Bonus
+                      << "\ticon " << a.Icon << '\n';
+        return 0;
+    }
+    if (args.size() >= 4 && args[1] == "add") {
+        const auto id = number(args[2]);
+        if (!id || *id <= 0 || *id > 4294967295L)
+            return fail("account add: the id is a number from 1 to 4294967295");
+        long coins = 100000, icon = 0;
+        for (std::size_t i = 4; i < args.size(); i += 2) {
+            if (i + 1 >= args.size()) return fail("account add: " + args[i] + " needs a value");
+            const auto v = number(args[i + 1]);
+            if (args[i] == "--coins" && v)
+                coins = *v;
+            else if (args[i] == "--icon" && v)
+                icon = *v;
+            else
+                return fail("account add: unknown or bad option " + args[i] + " " + args[i + 1]);
+        }
+        std::string password;
+        std::getline(std::cin, password);
+        if (!password.empty() && password.back() == '\r') password.pop_back();
+        try {
+            accounts.Add(static_cast<std::uint32_t>(*id), args[3], password, static_cast<int>(icon), coins);
+        } catch (const std::invalid_argument& e) {
+            return fail(std::string("account add: ") + e.what());
+        }
+        std::cout << "added account " << *id << '\n';
+        return 0;
+    }
+    return fail("account: use \"account add ID NAME\" or \"account list\"");
+}
+
+int serve(const Options& o, Accounts& accounts, const Settings& settings) {
+    const auto address = ParseAddress(o.address);
+    const auto gamePort = static_cast<std::uint16_t>(o.port);
+    const auto roomPort = static_cast<std::uint16_t>((o.port + 5000) % 65536);
+    UdpEndpoint game, room;
+    game.Bind(*address, gamePort);
+    room.Bind(*address, roomPort);
+    GameService gameService(accounts, settings);
+#ifdef ZJH_HAVE_ROOM
+    RoomService roomService(accounts, settings, roomPort);
+#endif
+
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    // Stakes in the database belong to rounds a killed server never finished.
+    if (const std::int64_t back = accounts.RefundStakes())
+        LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
+    LogLine("serving: game " + o.address + ":" + std::to_string(gamePort) + ", room " + o.address + ":" +
+            std::to_string(roomPort) + ", database " + o.db);
+    std::array<std::uint8_t, 2048> buffer{};
+    std::int64_t lastTick = 0;
+    while (!stopRequested) {
+        std::array<pollfd, 2> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0}};
+        const int ready = ::poll(fds.data(), fds.size(), 100);
+        if (ready < 0 && errno != EINTR) {
+            LogLine("poll failed; stopping");
+            break;
+        }
+        const std::int64_t now = nowMs();
+        // Bounded batches keep one busy port from starving the other and the clock.
+        for (int i = 0; i < 256; ++i) {
+            const auto got = game.Receive(buffer);
+            if (!got) break;
+            gameService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), now, game);
+        }
+#ifdef ZJH_HAVE_ROOM
+        for (int i = 0; i < 256; ++i) {
+            const auto got = room.Receive(buffer);
+            if (!got) break;
+            roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
+        }
+#else
+        while (room.Receive(buffer)) {
+        }
+#endif
+        if (now - lastTick >= 100) {
+            lastTick = now;
+            gameService.Tick(now, game);
+#ifdef ZJH_HAVE_ROOM
+            roomService.Tick(now, room);
+#endif
+        }
+    }
+    // Rounds cut short give their stakes back, as a restart would.
+    const std::int64_t refunded = accounts.RefundStakes();
+    LogLine("stopped" +
+            (refunded ? "; returned " + std::to_string(refunded) + " staked coins" : std::string()));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::cout << usage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << version << '\n';
+            return 0;
+        } else if (a == "--demo-accounts") {
+            o.demo = true;
+        } else if (a == "--address" || a == "--port" || a == "--db" || a == "--settings") {
+            const auto v = value();
+            if (!v) return fail(a + " needs a value");
+            if (a == "--address")
+                o.address = *v;
+            else if (a == "--db")
+                o.db = *v;
+            else if (a == "--settings")
+                o.settings = *v;
+            else {
+                const auto p = number(*v);
+                if (!p || *p < 1 || *p > 65535)
+                    return fail("--port needs a number from 1 to 65535, not \"" + *v + "\"");
+                o.port = *p;
+            }
+        } else if (a == "account" && o.command.empty()) {
+            o.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+            break;
+        } else {
+            return fail("unknown option \"" + a + "\"");
+        }
+    }
+    if (!ParseAddress(o.address))
+        return fail("--address needs an IPv4 address such as 127.0.0.1, not \"" + o.address + "\"");
+    if ((o.port + 5000) % 65536 == 0)
+        return fail("--port " + std::to_string(o.port) + " leaves no room port (port + 5000 wraps to 0)");
+    if (o.db.empty()) return fail("--db needs a file name");
+
+    try {
+        const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
+        Accounts accounts(o.db);
+        if (!o.command.empty()) return accountCommand(accounts, o.command);
+        if (o.demo) createDemoAccounts(accounts);
+        return serve(o, accounts, settings);
+    } catch (const std::exception& e) {
+        std::cerr << "zjh-server: " << e.what() << '\n';
+        return 1;
+    }
+}
