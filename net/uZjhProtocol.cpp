@@ -41,7 +41,7 @@ static_assert(tableKey + 4 == Heartbeat::kSize && tableKey + 4 == LogoutRequest:
 
 namespace ready_request {
 constexpr std::size_t userId = 4, gap = 8, tableKey = 12, position = 16;
-static_assert(position + 4 == ReadyRequest::kSize);
+static_assert(userId + 4 == gap && gap + 4 == tableKey && position + 4 == ReadyRequest::kSize);
 } // namespace ready_request
 
 namespace bet_request {
