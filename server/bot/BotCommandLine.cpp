@@ -127,11 +127,11 @@ std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const st
             return "unknown option " + std::string(option);
         }
     }
-    if (line.count > 0 && !line.accounts.empty() &&
-        static_cast<std::size_t>(line.count) > line.accounts.size()) {
-        return "--count asks for more seats than --accounts gives";
+    if (line.help) return line;
+    // Both or neither: which accounts to play must be plain.
+    if (line.accounts.empty() == line.accountsFile.empty()) {
+        return std::string("give the accounts to play with either --accounts or --accounts-file");
     }
-    if (line.accounts.size() > 6) return "a table has six seats: at most six accounts";
     return line;
 }
 
