@@ -78,6 +78,34 @@ TEST(IPackudpClient, StopsCleanlyAndCanStartAgain) {
     // Destruction with the thread running is the usual end: nothing to assert but a clean exit.
 }
 
+// A server that is not up yet answers the first sends with port-unreachable errors; the receive
+// thread must survive them and report the server's datagrams once it is up.
+TEST(IPackudpClient, KeepsReceivingAfterThePeerWasUnreachable) {
+    std::uint16_t port = 0;
+    {
+        UdpPeer probe;
+        port = probe.port();
+    } // closed: nothing listens on the port now
+    Wired w;
+    const Bytes hello{1};
+    for (int i = 0; i < 3; ++i) {
+        w.client.SendTo(UdpPeer::kLoopback, port, hello.data(), hello.size(), 100);
+        std::this_thread::sleep_for(10ms);
+    }
+    UdpPeer server(port);
+    ASSERT_EQ(server.port(), port);
+    // A send may still report the last error instead of going out; the protocol just sends again.
+    bool arrived = false;
+    for (int i = 0; i < 5 && !arrived; ++i) {
+        w.client.SendTo(UdpPeer::kLoopback, port, hello.data(), hello.size(), 100);
+        arrived = server.receive(200ms).has_value();
+    }
+    ASSERT_TRUE(arrived);
+    ASSERT_TRUE(server.sendTo(w.client.LocalPort(), {4, 2}));
+    ASSERT_TRUE(w.waitFor(1));
+    EXPECT_EQ(take(w.queue), (Bytes{4, 2}));
+}
+
 // 50,000 datagrams a second for two seconds from the peer, while a stranger on another port sends
 // too and a consumer drains the queue as the 1 ms poll does: every peer datagram arrives, in
 // order, and nothing of the stranger's.

@@ -15,7 +15,8 @@ namespace zjh::testing {
 
 class UdpPeer final {
 public:
-    UdpPeer() {
+    // Bound to `port` on 127.0.0.1, or to a free port when it is 0.
+    explicit UdpPeer(std::uint16_t port = 0) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
         int size = 8 * 1024 * 1024;
         if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
@@ -23,6 +24,7 @@ public:
         sockaddr_in sa{};
         sa.sin_family = AF_INET;
         sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sa.sin_port = htons(port);
         ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
         socklen_t len = sizeof sa;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len);
