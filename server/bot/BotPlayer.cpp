@@ -205,6 +205,8 @@ void BotPlayer::TurnPassedTo(std::int32_t next, std::int64_t nowMs) {
     actedAtMs_.reset();
     actAtMs_.reset();
     if (phase_ != BotPhase::Playing || next != position_ || !inRound_.contains(position_)) return;
+    // The last player left has won: the round end is on its way, and a move now would come late.
+    if (inRound_.size() < 2) return;
     ++ownTurn_;
     actAtMs_ = nowMs + options_.thinkMs;
 }

@@ -130,6 +130,24 @@ TEST(BotPlayer, ActsOnlyWhenTheServerNamesItAndGivesUpAStalledMove) {
         EXPECT_FALSE(decode<FoldRequest>(b)); // only once
 }
 
+TEST(BotPlayer, MakesNoMoveOnceItIsTheLastPlayerLeft) {
+    BotTable t({kBotPos, 2, 0, 1, 0});
+    t.Seat();
+    t.Feed(encode(PlayerReady{kOpponentPos}));
+    t.Feed(encode(PlayerReady{kBotPos}));
+    t.Feed(encode(RoundStart{kOpponentPos}));
+    // The fold names the bot as next, but the round is won; the round end follows.
+    t.Feed(encode(PlayerFolded{kOpponentPos, kBotPos}));
+    EXPECT_TRUE(t.Run(0).empty());
+    RoundEnd end;
+    end.winner = kBotPos;
+    end.winnerCoins = 5010;
+    t.Feed(encode(end));
+    EXPECT_EQ(t.bot.RoundsPlayed(), 1);
+    EXPECT_EQ(t.bot.Coins(), 5010);
+    EXPECT_TRUE(Only<ReadyRequest>(t.Run(0))); // on to the second round
+}
+
 TEST(BotPlayer, SitsOutARoundItDidNotReadyForAndReadiesAfterIt) {
     BotTable t;
     t.Login();
