@@ -1,12 +1,18 @@
 #include "sprite/TD2_Base.h"
 
 #include "sprite/TD2_Layers.h"
+#include "sprite/TD2_Manager.h"
 
 namespace zjh {
 
 TD2_Base::TD2_Base(TD2_Layers& layers) : layers_(layers) {}
 
-TD2_Base::~TD2_Base() = default;
+TD2_Base::~TD2_Base() {
+    // A sprite freed outside its collection must not stay queued for a repaint.
+    if (pending_) {
+        if (TD2_Manager* manager = layers_.Manager()) manager->LayerRemoved(*this);
+    }
+}
 
 void TD2_Base::PlaceAt(const TFloatRect& rect) {
     location_ = AdjustLocation(rect);
