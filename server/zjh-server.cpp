@@ -37,6 +37,7 @@ constexpr const char* usage =
     "usage: zjh-server [options]\n"
     "       zjh-server [--db FILE] account add ID NAME [--coins N] [--icon N]\n"
     "       zjh-server [--db FILE] account list\n"
+    "       zjh-server [--db FILE] check\n"
     "\n"
     "Runs the game service on a UDP port and the room service on that port plus 5000.\n"
     "\n"
@@ -52,7 +53,9 @@ constexpr const char* usage =
     "  --version        show the version\n"
     "\n"
     "account add reads the password from the first line of standard input (1 to 16 bytes), so that\n"
-    "it never shows in the process list. New accounts get 100000 coins unless --coins says.\n";
+    "it never shows in the process list. New accounts get 100000 coins unless --coins says.\n"
+    "check runs the database's consistency check and prints the sums of coins, stakes of unfinished\n"
+    "rounds and second balances; it exits with 0 when the database is sound.\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -149,6 +152,19 @@ int accountCommand(Accounts& accounts, const std::vector<std::string>& args) {
         return 0;
     }
     return fail("account: use \"account add ID NAME\" or \"account list\"");
+}
+
+int checkCommand(Accounts& accounts, const std::vector<std::string>& args) {
+    if (args.size() != 1) return fail("check takes no arguments");
+    const bool ok = accounts.IntegrityOk();
+    std::int64_t coins = 0, bonus = 0;
+    for (const Account& a : accounts.List()) {
+        coins += a.Coins;
+        bonus += a.Bonus;
+    }
+    std::cout << "integrity " << (ok ? "ok" : "FAILED") << "\ncoins " << coins << "\nstakes "
+              << accounts.TotalCoins() - coins << "\nsecond balances " << bonus << '\n';
+    return ok ? 0 : 1;
 }
 
 int serve(const Options& o, Accounts& accounts, const Settings& settings) {
@@ -250,7 +266,7 @@ int main(int argc, char** argv) {
                     return fail("--port needs a number from 1 to 65535, not \"" + *v + "\"");
                 o.port = *p;
             }
-        } else if (a == "account" && o.command.empty()) {
+        } else if ((a == "account" || a == "check") && o.command.empty()) {
             o.command.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
             break;
         } else {
@@ -266,6 +282,7 @@ int main(int argc, char** argv) {
     try {
         const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
         Accounts accounts(o.db);
+        if (!o.command.empty() && o.command[0] == "check") return checkCommand(accounts, o.command);
         if (!o.command.empty()) return accountCommand(accounts, o.command);
         if (o.demo) createDemoAccounts(accounts);
         return serve(o, accounts, settings);

@@ -108,6 +108,15 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
         LogLine("login refused: wrong account or password for " + who(req->userId, address, port));
         return;
     }
+    // A login repeated from the same socket (a client's retry) gets the same answer again.
+    if (const auto same = sessions_.find(KeyOf(address, port));
+        same != sessions_.end() && same->second.UserId == account->UserId) {
+        same->second.LastSeenMs = nowMs;
+        out.Send(address, port, encode(AcceptedReply(*account, same->second)));
+        TableNumbered(same->second.TableNumber).SendSnapshotTo(account->UserId, pending_);
+        Deliver(pending_, out);
+        return;
+    }
     if (account->Coins < settings_.MinCoins) {
         reply.result = 2;
         out.Send(address, port, encode(reply));
@@ -135,12 +144,20 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
     sessions_[KeyOf(address, port)] = s;
     byUser_[s.UserId] = KeyOf(address, port);
 
+    out.Send(address, port, encode(AcceptedReply(*account, s)));
+    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position));
+    TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
+    Deliver(pending_, out);
+}
+
+LoginReply GameService::AcceptedReply(const Account& account, const Session& s) const {
+    LoginReply reply;
     reply.result = 0;
-    reply.player.userId = account->UserId;
-    reply.player.name = toGbk(QString::fromStdString(account->Name));
-    reply.player.headIcon = static_cast<std::uint8_t>(account->Icon);
-    reply.player.coins = clampCoins(account->Coins);
-    reply.player.secondBalance = clampCoins(account->Bonus);
+    reply.player.userId = account.UserId;
+    reply.player.name = toGbk(QString::fromStdString(account.Name));
+    reply.player.headIcon = static_cast<std::uint8_t>(account.Icon);
+    reply.player.coins = clampCoins(account.Coins);
+    reply.player.secondBalance = clampCoins(account.Bonus);
     reply.player.position = s.Position;
     reply.tableKey = s.TableKey;
     reply.gifts = giftTable(settings_);
@@ -149,10 +166,7 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
     reply.personalMax = settings_.PersonalMax;
     reply.blindUnit = settings_.BlindUnit;
     reply.openUnit = settings_.OpenUnit;
-    out.Send(address, port, encode(reply));
-    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position));
-    TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
-    Deliver(pending_, out);
+    return reply;
 }
 
 void GameService::Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes,

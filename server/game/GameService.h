@@ -3,6 +3,7 @@
 // client is a session bound to the address and port it logged in from; every later request must
 // come from there and carry the session's user id, table key and position where its record has
 // them, or it is dropped without effect. Time is passed in, so tests control the clock.
+#include "net/uZjhProtocol.h"
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
@@ -46,6 +47,7 @@ private:
 
     void Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                std::int64_t nowMs, UdpEndpoint& out);
+    LoginReply AcceptedReply(const Account& account, const Session& s) const;
     void Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
                 UdpEndpoint& out);
     void Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);

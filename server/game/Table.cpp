@@ -59,7 +59,7 @@ std::int32_t Table::CoinsOf(std::uint32_t userId) {
     return a ? clampCoins(a->Coins) : 0;
 }
 
-void Table::SendSnapshot(std::vector<Outgoing>& out) {
+TableSnapshot Table::Snapshot() {
     TableSnapshot snap;
     for (int s = 0; s < kSeats; ++s) {
         const Seat& seat = seats_[s];
@@ -74,13 +74,17 @@ void Table::SendSnapshot(std::vector<Outgoing>& out) {
         r.state = seat.Ready ? 2 : 0;
         r.position = PositionOfSeat(s);
     }
-    Broadcast(encode(snap), out);
+    return snap;
+}
+
+void Table::SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out) {
+    if (SeatOf(userId)) out.push_back({userId, encode(Snapshot())});
 }
 
 void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
     Seat& s = seats_[static_cast<std::size_t>(seat)];
     s = Seat{account.UserId, toGbk(QString::fromStdString(account.Name)), account.Icon, false};
-    SendSnapshot(out);
+    Broadcast(encode(Snapshot()), out);
     TryStart(nowMs, out);
 }
 

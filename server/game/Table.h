@@ -7,6 +7,7 @@
 // A request that breaks a rule (out of turn, unaffordable, a second look...) returns false and
 // changes nothing.
 #include "net/WireBytes.h"
+#include "net/uZjhProtocol.h"
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
@@ -47,6 +48,9 @@ public:
     // end names the player as the one who quit by force; otherwise the others get PlayerLeft.
     void Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
 
+    // The snapshot again, to one member only: for a repeated login.
+    void SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out);
+
     bool Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
     bool Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, std::vector<Outgoing>& out);
     bool Look(std::uint32_t userId, std::vector<Outgoing>& out);
@@ -82,7 +86,7 @@ private:
     };
 
     void Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const;
-    void SendSnapshot(std::vector<Outgoing>& out);
+    TableSnapshot Snapshot();
     void TryStart(std::int64_t nowMs, std::vector<Outgoing>& out);
     std::optional<int> ActorSeat(std::uint32_t userId) const;
     std::optional<int> NextPlaying(int after) const;

@@ -101,12 +101,32 @@ TEST_F(GameServiceTest, LoginAnswersWithTheResultAndSeatsThePlayer) {
 }
 
 TEST_F(GameServiceTest, PositionsOutsideTheTablesSeatThePlayerAtTableOne) {
+    std::uint32_t user = 1;
     for (const std::int32_t position : {0, 5, -7, settings.Tables * 6 + 6, 2147483647}) {
-        const LoginReply r = Login(addrA, 1, "pw1", position);
+        db.Add(100 + user, "u", "pw", 0, 100000);
+        const LoginReply r = Login(addrA + (user << 24), 100 + user, "pw", position);
+        ++user;
         EXPECT_EQ(r.result, 0);
         EXPECT_EQ(r.player.position / 6, 1) << position;
     }
-    EXPECT_EQ(service.SessionCount(), 1u) << "a new login of the same user replaces the old session";
+    EXPECT_EQ(service.SessionCount(), 5u);
+}
+
+TEST_F(GameServiceTest, ARepeatedLoginKeepsTheSessionAndALoginElsewhereReplacesIt) {
+    const LoginReply first = Login(addrA, 1, "pw1", 6);
+    const LoginReply again = Login(addrA, 1, "pw1", 6);
+    EXPECT_EQ(again.tableKey, first.tableKey);
+    EXPECT_EQ(again.player.position, 6);
+    EXPECT_EQ(net.To<TableSnapshot>(addrA).size(), 1u);
+    EXPECT_TRUE(net.To<PlayerLeft>(addrA).empty());
+
+    Login(addrB, 2, "pw2", 7);
+    const LoginReply moved = Login(addrX, 1, "pw1", 6);
+    EXPECT_NE(moved.tableKey, first.tableKey);
+    EXPECT_EQ(service.SessionCount(), 2u);
+    net.sent.clear();
+    From(addrA, ReadyRequest{1, first.tableKey, 6});
+    EXPECT_TRUE(net.sent.empty()) << "the old socket is no longer the player's";
 }
 
 TEST_F(GameServiceTest, ForgedShortAndOutOfTurnDatagramsChangeNothing) {
