@@ -3,6 +3,7 @@
 #include "ServerProcess.h"
 
 #include "net/uZjhProtocol.h"
+#include "room/uavProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,27 @@ TEST_F(ServerRoundTest, AKillNineLosesNothingAlreadyReported) {
         restored[id] = coins;
     EXPECT_EQ(restored, after);
     EXPECT_EQ(server.TotalCoins(), 10 * demoCoins);
+}
+
+TEST_F(ServerRoundTest, TheRoomServiceAnswersOnTheGamePortPlus5000) {
+    Player p{ScriptedClient(server.Port())};
+    Login(p, 0, 6);
+    ScriptedClient room(static_cast<std::uint16_t>(server.Port() + 5000));
+    room.Send(encode(RoomLogin{1, p.id, server.Logins()[0].Password}));
+    std::vector<wire::Bytes> got;
+    for (int i = 0; i < 50 && got.size() < 2; ++i)
+        for (auto& d : room.Drain(100ms))
+            got.push_back(std::move(d));
+    ASSERT_EQ(got.size(), 2u) << "the login reply and the member list";
+    const auto reply = decode<RoomLoginReply>(got[0]);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(got[0].size(), 546u);
+    EXPECT_EQ(reply->result, 0);
+    EXPECT_EQ(reply->roomUserId, static_cast<std::int32_t>(p.id));
+    EXPECT_EQ(reply->coins, demoCoins);
+    EXPECT_EQ(reply->gifts.count, 10);
+    EXPECT_EQ(got[1].size(), 136u);
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 } // namespace
