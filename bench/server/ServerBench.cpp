@@ -190,6 +190,32 @@ void BM_RoundTripChatEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_RoundTripChatEcho)->UseRealTime();
 
+// Requests in flight 64 at a time: how many datagrams per second the server loop takes in and
+// answers through real sockets.
+void BM_LoopbackEchoThroughput(benchmark::State& state) {
+    SetLogEnabled(false);
+    const Settings settings = benchSettings();
+    Accounts db(":memory:", Accounts::HashCost::Minimal);
+    db.Add(1, "p", "pw", 0, 100000);
+    ServerThread server(db, settings);
+    Client c(server.Port());
+    c.Send(encode(LoginRequest{1, "pw", 6}));
+    const auto key = decode<LoginReply>(c.Wait(GameCode::LoginReply))->tableKey;
+    const wire::Bytes line = encode(TableChat{1, "p", key, ""});
+    constexpr int batch = 64;
+    std::int64_t answered = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < batch; ++i)
+            c.Send(line);
+        for (int i = 0; i < batch; ++i)
+            if (!c.Wait(GameCode::TableChat).empty()) ++answered;
+    }
+    if (answered != batch * static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("echoes were lost");
+    state.SetItemsProcessed(answered);
+}
+BENCHMARK(BM_LoopbackEchoThroughput)->UseRealTime();
+
 // Two players follow in turn; each bet is staked in the database (one durable commit on a file)
 // before BetMade goes out.
 void BM_RoundTripBet(benchmark::State& state) {
