@@ -22,7 +22,7 @@ struct HandRank {
     bool MixedTwoThreeFive = false;
 };
 
-// Every card must be 0 to 51 and the three different; other input gives an unspecified rank.
+// Every card must be 0 to 51 and the three different; other input gives an arbitrary rank.
 HandRank RankHand(const Cards& cards);
 
 // Positive when `a` beats `b`, negative when `b` beats `a`, 0 for hands of equal strength.

@@ -83,7 +83,7 @@ TEST(Hand, ComparesWithinATypeCardByCardAndIgnoresSuits) {
 }
 
 TEST(Hand, MixedTwoThreeFiveBeatsThreeOfAKindAndNothingElse) {
-    const Cards special = hand("2D 3C 5H");
+    const Cards twoThreeFive = hand("2D 3C 5H");
     const struct {
         const char* other;
         int expected;
@@ -92,7 +92,7 @@ TEST(Hand, MixedTwoThreeFiveBeatsThreeOfAKindAndNothingElse) {
         {"AC 2C 3C", -1}, {"2S 3S 5S", -1}, {"AD 2S 3H", -1}, {"2S 3H 5D", 0},
     };
     for (const auto& c : cases) {
-        const int got = CompareHands(special, hand(c.other));
+        const int got = CompareHands(twoThreeFive, hand(c.other));
         EXPECT_EQ((got > 0) - (got < 0), c.expected) << c.other;
     }
     EXPECT_LT(CompareHands(hand("2S 3S 5S"), hand("2D 2C 2H")), 0) << "a suited 2-3-5 is a plain flush";
