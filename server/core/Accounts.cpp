@@ -95,6 +95,7 @@ private:
 
 Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    randombytes_buf(digestKey_.data(), digestKey_.size());
     const std::string name = path.empty() ? ":memory:" : path;
     if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -155,6 +156,19 @@ std::string Accounts::Hash(std::string_view password) const {
                           minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("out of memory while hashing a password");
+    return out;
+}
+
+Accounts::Digest Accounts::LoginDigest(std::string_view hash, std::string_view password) const {
+    Digest out{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, digestKey_.data(), digestKey_.size(), out.size());
+    const std::uint64_t hashSize = hash.size();
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(&hashSize), sizeof hashSize);
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(hash.data()), hash.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(password.data()),
+                              password.size());
+    crypto_generichash_final(&state, out.data(), out.size());
     return out;
 }
 
@@ -225,7 +239,15 @@ std::optional<Account> Accounts::CheckLogin(std::uint32_t userId, std::string_vi
         if (!st.Row()) return std::nullopt;
         hash = st.Text(0);
     }
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) return std::nullopt;
+    // The digest covers the stored hash, so a changed password invalidates what was remembered.
+    const Digest digest = LoginDigest(hash, password);
+    const auto known = verified_.find(userId);
+    if (known == verified_.end() || sodium_memcmp(known->second.data(), digest.data(), digest.size()) != 0) {
+        ++slowChecks_;
+        if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0)
+            return std::nullopt;
+        verified_[userId] = digest;
+    }
     return Find(userId);
 }
 

@@ -9,12 +9,14 @@
 // gifts spend).
 //
 // Not thread-safe: the server runs every service on one thread.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -57,8 +59,12 @@ public:
 
     std::optional<Account> Find(std::uint32_t userId);
     std::vector<Account> List();
-    // The account when the password matches its hash; nothing otherwise.
+    // The account when the password matches its hash; nothing otherwise. A password that matched
+    // once is recognised again by a keyed digest held in memory, so a player's repeated logins
+    // (game and room, retries) cost one slow hash, not one each.
     std::optional<Account> CheckLogin(std::uint32_t userId, std::string_view password);
+    // How many slow password checks ran: the cost every login beyond the first should avoid.
+    std::uint64_t SlowChecks() const { return slowChecks_; }
 
     // Moves `amount` (> 0) from the player's coins to the stakes of `table`. False without effect
     // when the player cannot pay or the amount is not positive.
@@ -85,10 +91,16 @@ private:
     sqlite3_stmt* Prepare(const char* sql);
     void Exec(const char* sql);
     std::string Hash(std::string_view password) const;
+    using Digest = std::array<unsigned char, 32>;
+    Digest LoginDigest(std::string_view hash, std::string_view password) const;
 
     sqlite3* db_ = nullptr;
     HashCost cost_ = HashCost::Interactive;
     std::map<const char*, sqlite3_stmt*> statements_;
+    // A random key of this process; the digests mean nothing outside it and are never stored.
+    std::array<unsigned char, 32> digestKey_{};
+    std::unordered_map<std::uint32_t, Digest> verified_;
+    std::uint64_t slowChecks_ = 0;
 };
 
 } // namespace zjh::server

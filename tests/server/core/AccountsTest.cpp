@@ -36,6 +36,21 @@ TEST_F(AccountsTest, AddsFindsListsAndChecksPasswords) {
     EXPECT_FALSE(db.SetPassword(4242, "x"));
 }
 
+TEST_F(AccountsTest, RepeatedLoginsCostOneSlowCheck) {
+    db.Add(10001, "dan", "secret", 0, 100);
+    const std::uint64_t before = db.SlowChecks();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(db.CheckLogin(10001, "secret"));
+    EXPECT_EQ(db.SlowChecks(), before + 1);
+    EXPECT_FALSE(db.CheckLogin(10001, "secreT")); // a wrong password is never taken from memory
+    EXPECT_EQ(db.SlowChecks(), before + 2);
+    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
+    EXPECT_EQ(db.SlowChecks(), before + 2);
+    db.SetPassword(10001, "new");
+    EXPECT_FALSE(db.CheckLogin(10001, "secret")); // the remembered digest dies with the old hash
+    EXPECT_TRUE(db.CheckLogin(10001, "new"));
+}
+
 TEST_F(AccountsTest, RefusesBadAccounts) {
     db.Add(5, "eve", "pw", 0, 1);
     EXPECT_THROW(db.Add(5, "again", "pw", 0, 1), std::invalid_argument);
