@@ -151,8 +151,8 @@ Bytes encode(const RoomLoginReply& r) {
     putI32(out, roomUserId, r.roomUserId);
     putI32(out, coins, r.coins);
     putU32(out, connId, r.connId);
-    writeSlot(s, slot1, r.slots[0]);
-    writeSlot(s, slot2, r.slots[1]);
+    writeSlot(s, slot1, r.speakers[0]);
+    writeSlot(s, slot2, r.speakers[1]);
     encodeInto(s.subspan(gifts).first<GiftTable::kSize>(), r.gifts);
     return out;
 }
@@ -165,7 +165,7 @@ template <> std::optional<RoomLoginReply> decode<RoomLoginReply>(ByteView b) {
     r.roomUserId = getI32(b, roomUserId);
     r.coins = getI32(b, coins);
     r.connId = getU32(b, connId);
-    r.slots = {readSlot(b.subspan(slot1)), readSlot(b.subspan(slot2))};
+    r.speakers = {readSlot(b.subspan(slot1)), readSlot(b.subspan(slot2))};
     r.gifts = *decodeGiftTable(b.subspan(gifts));
     return r;
 }
@@ -197,8 +197,8 @@ template <> std::optional<RoomUserList> decode<RoomUserList>(ByteView b) {
 
 Bytes encode(const MicState& r) {
     Bytes out = start<MicState>();
-    writeSlot(out, mic_state::slot1, r.slots[0]);
-    writeSlot(out, mic_state::slot2, r.slots[1]);
+    writeSlot(out, mic_state::slot1, r.speakers[0]);
+    writeSlot(out, mic_state::slot2, r.speakers[1]);
     return out;
 }
 

@@ -79,7 +79,7 @@ struct RoomLoginReply {
     std::int32_t roomUserId = 0;
     std::int32_t coins = 0;
     std::uint32_t connId = 0;
-    std::array<SpeakerSlot, 2> slots{};
+    std::array<SpeakerSlot, 2> speakers{};
     GiftTable gifts;
     bool operator==(const RoomLoginReply&) const = default;
 };
@@ -99,7 +99,7 @@ struct RoomUserList {
 struct MicState {
     static constexpr RoomCode kCode = RoomCode::MicState;
     static constexpr std::size_t kSize = 69;
-    std::array<SpeakerSlot, 2> slots{};
+    std::array<SpeakerSlot, 2> speakers{};
     bool operator==(const MicState&) const = default;
 };
 

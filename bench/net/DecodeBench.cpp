@@ -30,7 +30,7 @@ zjh::TableSnapshot sampleSnapshot() {
 
 zjh::RoomLoginReply sampleRoomReply() {
     zjh::RoomLoginReply r;
-    r.slots = {zjh::SpeakerSlot{40001, 5, "speaker"}, zjh::SpeakerSlot{40002, 0, ""}};
+    r.speakers = {zjh::SpeakerSlot{40001, 5, "speaker"}, zjh::SpeakerSlot{40002, 0, ""}};
     r.gifts = sampleLoginReply().gifts;
     return r;
 }

@@ -157,7 +157,7 @@ void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, std::span<c
     reply.roomUserId = static_cast<std::int32_t>(m.userId);
     reply.coins = ClampCoins(account->Coins);
     reply.connId = m.connId;
-    reply.slots = Slots(room);
+    reply.speakers = Slots(room);
     out.Send(address, port, encode(reply));
     LogLine("room: " + Who(m.userId, address, port) + " joined room " + std::to_string(m.table));
     SendUserList(room, out);
@@ -279,16 +279,16 @@ std::vector<std::uint8_t> RoomService::MicStateBytes(const Room& room) const {
 }
 
 std::array<SpeakerSlot, 2> RoomService::Slots(const Room& room) const {
-    std::array<SpeakerSlot, 2> slots;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        SpeakerSlot& slot = slots[i];
+    std::array<SpeakerSlot, 2> speakers;
+    for (std::size_t i = 0; i < speakers.size(); ++i) {
+        SpeakerSlot& slot = speakers[i];
         slot.mediaPort = roomPort_ == 0 ? 0 : static_cast<std::uint16_t>(roomPort_ + 1 + i);
         if (const std::uint32_t id = room.speakers[i]; id != 0) {
             slot.userId = static_cast<std::int32_t>(id);
             slot.nickName = members_.at(id).name;
         }
     }
-    return slots;
+    return speakers;
 }
 
 } // namespace zjh::server

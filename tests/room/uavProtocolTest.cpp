@@ -65,7 +65,7 @@ TEST(RoomRecords, LoginReplyBothWays) {
     r.roomUserId = -3;
     r.coins = 9000;
     r.connId = 0xABCDEF01;
-    r.slots = {SpeakerSlot{40001, 555, std::string(23, 'z')}, SpeakerSlot{40002, 0, ""}};
+    r.speakers = {SpeakerSlot{40001, 555, std::string(23, 'z')}, SpeakerSlot{40002, 0, ""}};
     r.gifts.count = 1;
     r.gifts.entries[0] = {9, 50, "\xCF\xCA\xBB\xA8", "\xB6\xE4"};
     EXPECT_EQ(encode(r), b.bytes());
