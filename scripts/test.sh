@@ -9,7 +9,7 @@ scripts/install-deps.sh
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DZJH_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
 
 if [ "${ZJH_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
 
@@ -17,7 +17,7 @@ CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DZJH_SANITIZE=ON -DZJH_FUZZ=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+  ctest --test-dir build-asan --output-on-failure --timeout 600 -j"$jobs"
 
 # Each fuzzer starts from its seed corpus (if any) and runs for a bounded time.
 seconds=${ZJH_FUZZ_SECONDS:-30}
