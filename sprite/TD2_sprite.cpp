@@ -40,6 +40,13 @@ void TD2_sprite::Play() {
     Changed();
 }
 
+void TD2_sprite::SetPlaying(bool value) {
+    if (value == playing_) return;
+    playing_ = value;
+    // Only the changed sprite is recomposed, so a frame that stops showing must say so.
+    Changed();
+}
+
 void TD2_sprite::Tick() {
     if (!playing_) return;
     const std::uint32_t now = Layers().Now();

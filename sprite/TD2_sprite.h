@@ -21,7 +21,8 @@ public:
     void Play();
 
     bool Playing() const { return playing_; }
-    void SetPlaying(bool value) { playing_ = value; }
+    // Starts or stops showing the current frame without rewinding it.
+    void SetPlaying(bool value);
     bool Loop() const { return loop_; }
     void SetLoop(bool value) { loop_ = value; }
     int CurrentFrame() const { return currentFrame_; }

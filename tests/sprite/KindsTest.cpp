@@ -120,6 +120,12 @@ TEST_F(KindsTest, LoopingAndNegativeIntervalAnimations) {
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 2, 0, 1, 2, 0, 1}));
     EXPECT_TRUE(s->Playing());
+    // Stopping a looping animation from outside takes its frame off the screen at once.
+    EXPECT_EQ(Pixel(5, 5), qRgb(2, 0, 0));
+    s->SetPlaying(false);
+    EXPECT_EQ(Pixel(5, 5), qRgb(0, 0, 0));
+    s->SetPlaying(true);
+    EXPECT_EQ(Pixel(5, 5), qRgb(2, 0, 0));
 }
 
 TEST_F(KindsTest, DigitsOverlapByFourPixelsAndZeroIsOneDigitWide) {
