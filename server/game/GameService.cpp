@@ -92,8 +92,10 @@ void GameService::OnDatagram(std::uint32_t address, std::uint16_t port, std::spa
     }
     const auto it = sessions_.find(KeyOf(address, port));
     if (it == sessions_.end()) return;
+    const int tableNumber = it->second.TableNumber;
     Handle(it->second, *code, bytes, nowMs, out);
     Deliver(pending_, out);
+    EndStoodUp(TableNumbered(tableNumber), nowMs, out);
 }
 
 void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
@@ -148,6 +150,7 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
     LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position));
     TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
     Deliver(pending_, out);
+    EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
 }
 
 LoginReply GameService::AcceptedReply(const Account& account, const Session& s) const {
@@ -301,6 +304,14 @@ void GameService::EndSession(EndpointKey key, const char* reason, std::int64_t n
     Deliver(records, out);
     byUser_.erase(s.UserId);
     sessions_.erase(key);
+    EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
+}
+
+void GameService::EndStoodUp(Table& table, std::int64_t nowMs, UdpEndpoint& out) {
+    // Their seat is already gone, so ending the session sends nothing more.
+    for (const std::uint32_t userId : table.TakeStoodUp())
+        if (const auto u = byUser_.find(userId); u != byUser_.end())
+            EndSession(u->second, "not in the starting round", nowMs, out);
 }
 
 void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
@@ -313,6 +324,8 @@ void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
     for (auto& [number, table] : tables_)
         table->Tick(nowMs, pending_);
     Deliver(pending_, out);
+    for (auto& [number, table] : tables_)
+        EndStoodUp(*table, nowMs, out);
 }
 
 } // namespace zjh::server

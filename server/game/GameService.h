@@ -54,6 +54,8 @@ private:
     void Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
     // Removes the session and its seat.
     void EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out);
+    // Ends the sessions of the players the table stood up when a round started without them.
+    void EndStoodUp(Table& table, std::int64_t nowMs, UdpEndpoint& out);
     Table& TableNumbered(int number);
     // A free seat at the asked table, else the first free seat of the following tables.
     std::optional<std::pair<int, int>> FindSeat(int position);

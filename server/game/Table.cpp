@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace zjh::server {
 namespace {
@@ -84,6 +85,8 @@ void Table::SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out) {
 void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
     Seat& s = seats_[static_cast<std::size_t>(seat)];
     s = Seat{account.UserId, toGbk(QString::fromStdString(account.Name)), account.Icon, false};
+    // A newcomer gets the whole wait to ready up before the others may start without them.
+    readySinceMs_.reset();
     Broadcast(encode(Snapshot()), out);
     TryStart(nowMs, out);
 }
@@ -142,6 +145,10 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
             ++dealt;
         }
     if (dealt < 2) return;
+    // The clients deal cards to and take the ante from every seat they show when a round starts;
+    // a player left out would look dealt, so the seat is emptied first.
+    for (int s = 0; s < kSeats; ++s)
+        if (seats_[s].UserId != 0 && !in[s]) StandUp(s, out);
     const Deck deck = deck_();
     hands_ = {};
     pot_ = 0;
@@ -176,6 +183,21 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     Broadcast(encode(start), out);
     LogLine("table " + std::to_string(number_) + ": round starts with " + std::to_string(PlayingCount()) +
             " players, pot " + std::to_string(pot_));
+}
+
+void Table::StandUp(int seat, std::vector<Outgoing>& out) {
+    const std::uint32_t userId = seats_[seat].UserId;
+    PlayerLeft left;
+    left.position = PositionOfSeat(seat);
+    Broadcast(encode(left), out);
+    seats_[seat] = Seat{};
+    stoodUp_.push_back(userId);
+    LogLine("table " + std::to_string(number_) + ": user " + std::to_string(userId) +
+            " leaves the seat, not in the starting round");
+}
+
+std::vector<std::uint32_t> Table::TakeStoodUp() {
+    return std::exchange(stoodUp_, {});
 }
 
 std::optional<int> Table::ActorSeat(std::uint32_t userId) const {

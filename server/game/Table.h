@@ -60,6 +60,9 @@ public:
     // Turn time-outs fold the player whose turn it is; ready players who waited long enough for
     // the rest of the table start without them.
     void Tick(std::int64_t nowMs, std::vector<Outgoing>& out);
+    // The players who had to leave their seats because a round started without them (not ready
+    // in time, or no longer able to pay the ante), since the last call. Their sessions should end.
+    std::vector<std::uint32_t> TakeStoodUp();
 
     // For tests: the current state of the round.
     std::int64_t Pot() const { return pot_; }
@@ -88,6 +91,8 @@ private:
     void Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const;
     TableSnapshot Snapshot();
     void TryStart(std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Empties a seat before a round starts: everyone at the table, its player too, sees it go.
+    void StandUp(int seat, std::vector<Outgoing>& out);
     std::optional<int> ActorSeat(std::uint32_t userId) const;
     std::optional<int> NextPlaying(int after) const;
     int PlayingCount() const;
@@ -111,6 +116,7 @@ private:
     std::int64_t pot_ = 0;
     std::int64_t deadlineMs_ = 0;
     std::optional<std::int64_t> readySinceMs_;
+    std::vector<std::uint32_t> stoodUp_;
 };
 
 } // namespace zjh::server

@@ -220,6 +220,27 @@ TEST_F(GameServiceTest, AGiftChargesTheGiverAndTellsTheTable) {
     EXPECT_EQ(db.Find(2)->Bonus, 3 * price);
 }
 
+TEST_F(GameServiceTest, APlayerNotReadyWhenTheOthersStartIsToldAndLosesTheSession) {
+    constexpr std::uint32_t addrC = 67108991; // 127.0.0.4
+    db.Add(4, "carol", "pw4", 0, 100000);
+    keyA = Login(addrA, 1, "pw1", 6).tableKey;
+    keyB = Login(addrB, 2, "pw2", 7).tableKey;
+    const std::int32_t keyC = Login(addrC, 4, "pw4", 8).tableKey;
+    From(addrA, ReadyRequest{1, keyA, 6});
+    From(addrB, ReadyRequest{2, keyB, 7});
+    net.sent.clear();
+    service.Tick(now + settings.ReadyWaitSeconds * 1000, net);
+    ASSERT_TRUE(service.TableOf(1)->RoundRunning());
+    EXPECT_EQ(service.SessionCount(), 2u);
+    ASSERT_EQ(net.To<PlayerLeft>(addrC).size(), 1u) << "the idle player learns that the seat is gone";
+    EXPECT_EQ(net.To<PlayerLeft>(addrA).at(0).position, 8);
+    EXPECT_EQ(service.TableOf(4), nullptr);
+    net.sent.clear();
+    From(addrC, ReadyRequest{4, keyC, 8});
+    From(addrC, TableChat{4, "carol", keyC, "hello"});
+    EXPECT_TRUE(net.sent.empty()) << "nothing more from the idle player reaches the table";
+}
+
 TEST_F(GameServiceTest, SilentPlayersAreRemovedAfterSixtySeconds) {
     StartRound();
     now += 30000;

@@ -74,9 +74,60 @@ TEST_F(TableTest, ReadyPlayersWaitForTheRestOfTheTableThenStartWithoutThem) {
     table->Ready(2, now, out);
     table->Tick(now + settings.ReadyWaitSeconds * 1000 - 1, out);
     EXPECT_FALSE(table->RoundRunning());
+    out.clear();
     table->Tick(now + settings.ReadyWaitSeconds * 1000, out);
     EXPECT_TRUE(table->RoundRunning());
     EXPECT_EQ(Coins(3), startCoins) << "the player who was not ready pays no ante";
+
+    // A round start deals every seat the clients show, so the idle player leaves the table first.
+    EXPECT_FALSE(table->SeatOf(3));
+    EXPECT_EQ(table->Members(), (std::vector<std::uint32_t>{1, 2}));
+    for (std::uint32_t id = 1; id <= 3; ++id) {
+        const auto left = last<PlayerLeft>(out, id);
+        ASSERT_TRUE(left) << "user " << id;
+        EXPECT_EQ(left->position, 8);
+    }
+    const auto leftAt = std::find_if(out.begin(), out.end(), [](const Outgoing& o) {
+        return o.UserId == 1 && decode<PlayerLeft>(o.Bytes);
+    });
+    const auto startAt = std::find_if(out.begin(), out.end(), [](const Outgoing& o) {
+        return o.UserId == 1 && decode<RoundStart>(o.Bytes);
+    });
+    EXPECT_LT(leftAt, startAt) << "the seat is empty before the deal";
+    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(table->TakeStoodUp().empty());
+}
+
+TEST_F(TableTest, ANewcomerGetsTheWholeWaitToReadyUp) {
+    Make({});
+    Seat(1, 0);
+    Seat(2, 1);
+    Seat(3, 2);
+    table->Ready(1, now, out);
+    table->Ready(2, now, out);
+    const std::int64_t joinedAt = now + settings.ReadyWaitSeconds * 1000 - 1000;
+    table->Join(3, *db.Find(4), joinedAt, out);
+    table->Tick(now + settings.ReadyWaitSeconds * 1000, out);
+    EXPECT_FALSE(table->RoundRunning()) << "the wait starts again for the newcomer";
+    table->Tick(joinedAt + settings.ReadyWaitSeconds * 1000, out);
+    EXPECT_TRUE(table->RoundRunning());
+    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3, 4}));
+}
+
+TEST_F(TableTest, AReadyPlayerWhoCanNoLongerPayTheAnteLeavesTheTableAtTheStart) {
+    Make({});
+    Seat(1, 0);
+    Seat(2, 1);
+    Seat(3, 2);
+    ASSERT_TRUE(table->Ready(3, now, out));
+    ASSERT_TRUE(db.Gift(3, 1, startCoins - settings.Ante + 1, 1)) << "spends below one ante";
+    ASSERT_TRUE(table->Ready(1, now, out));
+    out.clear();
+    ASSERT_TRUE(table->Ready(2, now, out));
+    ASSERT_TRUE(table->RoundRunning());
+    EXPECT_FALSE(table->SeatOf(3));
+    EXPECT_EQ(last<PlayerLeft>(out, 1)->position, 8);
+    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
 }
 
 TEST_F(TableTest, ReadyNeedsTheMinimumCoins) {
