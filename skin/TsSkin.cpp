@@ -31,6 +31,11 @@ QImage loadIfExists(const QString& fileName) {
     return QFileInfo::exists(fileName) ? LoadPicture(fileName) : QImage();
 }
 
+// The window shape is judged by colour alone, whatever a 32-bit mask holds in its fourth byte.
+QImage loadMaskIfExists(const QString& fileName) {
+    return QFileInfo::exists(fileName) ? LoadPictureColours(fileName) : QImage();
+}
+
 } // namespace
 
 TsSkin::TsSkin(QWidget* form) : QObject(form), form_(form) {}
@@ -61,7 +66,7 @@ void TsSkin::LoadFormSkin() {
     }
     const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", ""));
     if (!mask.isEmpty()) {
-        if (QImage picture = loadIfExists(skinDir_ + mask); !picture.isNull()) maskBitmap_ = picture;
+        if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull()) maskBitmap_ = picture;
     }
     if (!form_) return;
     for (QWidget* control : form_->findChildren<QWidget*>()) {

@@ -70,9 +70,20 @@ QImage normalise(const QImage& image) {
                                                          : QImage::Format_RGB32);
 }
 
-} // namespace
+QByteArray readPictureFile(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (file.size() > 512LL * 1024 * 1024) return {};
+    return file.readAll();
+}
 
-QImage DecodeBmp(const QByteArray& b) {
+bool decodesAsBmp(const QByteArray& bytes) {
+    if (!isBmp(bytes) || bytes.size() < 30) return false;
+    const int bpp = u16(bytes, 28);
+    return bpp == 24 || bpp == 32;
+}
+
+QImage decodeBmp(const QByteArray& b, bool keepAlpha) {
     constexpr qsizetype kFileHeader = 14;
     if (!isBmp(b) || b.size() < kFileHeader + 40) return {};
     const std::uint32_t dataOffset = u32(b, 10);
@@ -102,7 +113,8 @@ QImage DecodeBmp(const QByteArray& b) {
             masks[i] = u32(b, at + 4 * i);
         if (count == 3) masks[3] = 0;
     }
-    const Channel red(masks[0]), green(masks[1]), blue(masks[2]), alpha(bpp == 32 ? masks[3] : 0);
+    const Channel red(masks[0]), green(masks[1]), blue(masks[2]),
+        alpha(bpp == 32 && keepAlpha ? masks[3] : 0);
 
     const std::int64_t stride = ((std::int64_t{width} * bpp + 31) / 32) * 4;
     if (dataOffset < kFileHeader + infoSize || dataOffset + stride * height > b.size()) return {};
@@ -128,16 +140,31 @@ QImage DecodeBmp(const QByteArray& b) {
     return normalise(image);
 }
 
+} // namespace
+
+QImage DecodeBmp(const QByteArray& b) {
+    return decodeBmp(b, true);
+}
+
 QImage LoadPicture(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    if (file.size() > 512LL * 1024 * 1024) return {};
-    const QByteArray bytes = file.readAll();
-    if (isBmp(bytes) && bytes.size() >= 30) {
-        const int bpp = u16(bytes, 28);
-        if (bpp == 24 || bpp == 32) return DecodeBmp(bytes);
-    }
+    const QByteArray bytes = readPictureFile(fileName);
+    if (decodesAsBmp(bytes)) return DecodeBmp(bytes);
     return normalise(readWithQt(bytes));
+}
+
+QImage LoadPictureColours(const QString& fileName) {
+    const QByteArray bytes = readPictureFile(fileName);
+    if (decodesAsBmp(bytes)) return decodeBmp(bytes, false);
+    // Straight (not premultiplied) colours keep what lies under a transparent pixel.
+    QImage image = readWithQt(bytes);
+    if (image.isNull()) return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000U;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 bool SaveBmp(const QImage& image, const QString& fileName) {

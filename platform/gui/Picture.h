@@ -11,6 +11,11 @@ namespace zjh {
 
 QImage LoadPicture(const QString& fileName);
 
+// Reads a shape mask: the colours as stored, every pixel opaque (Format_RGB32). A 32-bit BMP's
+// fourth byte is ignored, since masks are judged by colour alone and premultiplying by an unused
+// zero alpha would turn every pixel black. Null like LoadPicture.
+QImage LoadPictureColours(const QString& fileName);
+
 // Decodes BMP file bytes (24 or 32 bits per pixel, uncompressed or with bit fields); null when the
 // bytes are not such a file or are cut short.
 QImage DecodeBmp(const QByteArray& bytes);

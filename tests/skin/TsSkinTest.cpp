@@ -139,6 +139,19 @@ TEST_F(TsSkinTest, ApplySkinStretchesByCornersAndCutsTheWindowToTheMask) {
     EXPECT_EQ(form.mask(), QRegion(0, 0, 300, 200) - QRegion(0, 0, 1, 1));
 }
 
+TEST_F(TsSkinTest, TheWindowShapeLooksAtTheMaskColoursOnly) {
+    // A 32-bit mask whose unused fourth byte is 0 everywhere: the white pixels are still outside.
+    WriteSkin();
+    QImage mask(60, 60, QImage::Format_ARGB32);
+    mask.fill(qRgba(0, 0, 0, 0));
+    for (int x = 0; x < 60; ++x)
+        mask.setPixel(x, 0, qRgba(255, 255, 255, 0));
+    ASSERT_TRUE(SaveBmp(mask, dir.filePath("mask.bmp")));
+    Load();
+    skin->ApplySkin();
+    EXPECT_EQ(form.mask(), QRegion(0, 1, 300, 199));
+}
+
 TEST_F(TsSkinTest, ACornerRectangleOfThreeNumbersTurnsStretchingOff) {
     WriteSkin("", "0,0,10");
     Load();

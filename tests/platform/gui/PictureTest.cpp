@@ -116,6 +116,21 @@ TEST_F(PictureTest, PngAndOtherDepthsGoThroughQt) {
     EXPECT_EQ(i.pixel(1, 1), qRgb(40, 50, 60));
 }
 
+TEST_F(PictureTest, MaskColoursIgnoreAlphaInBmpAndPng) {
+    // Pixel (2, 0) is blue with alpha 0: a mask must still see blue, not black.
+    ASSERT_TRUE(SaveBmp(sample(), path("a.bmp")));
+    ASSERT_TRUE(sample().save(path("a.png"), "PNG"));
+    for (const char* name : {"a.bmp", "a.png"}) {
+        const QImage m = LoadPictureColours(path(name));
+        ASSERT_EQ(m.size(), QSize(3, 2)) << name;
+        EXPECT_EQ(m.format(), QImage::Format_RGB32) << name;
+        EXPECT_EQ(m.pixel(2, 0), qRgb(0, 0, 255)) << name;
+        EXPECT_EQ(m.pixel(1, 0), qRgb(0, 255, 0)) << name;
+    }
+    EXPECT_TRUE(LoadPictureColours(path("missing.bmp")).isNull());
+    EXPECT_TRUE(LoadPictureColours(write("bad.bmp", "BM\x36")).isNull());
+}
+
 TEST_F(PictureTest, MissingEmptyAndDamagedFilesAreNull) {
     EXPECT_TRUE(LoadPicture(path("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPicture(write("empty.bmp", {})).isNull());
