@@ -85,6 +85,10 @@ Settings Settings::Parse(std::string_view utf8Text) {
     // Looked players pay double: the clients derive one unit from the other after every bet.
     require(s.OpenUnit == 2 * s.BlindUnit, "[table] OpenUnit must be twice BlindUnit");
     require(s.SingleMax >= s.OpenUnit, "[table] SingleMax must be at least OpenUnit");
+    // The clients offer the ante as the first player's bet unless the player changes it, so it
+    // has to be a blind bet the table accepts.
+    require(s.Ante >= s.BlindUnit && s.Ante <= s.SingleMax / 2,
+            "[table] Ante must be between BlindUnit and half of SingleMax");
     require(s.Tables <= 10000000, "[table] Tables must be at most 10000000");
 
     for (int i = 0; i < 10; ++i) {

@@ -56,8 +56,8 @@ struct Settings {
     std::array<GiftItem, 10> Gifts = DefaultGifts();
 
     // Throws std::runtime_error naming the key when a value is missing its sense (a unit of 0, an
-    // open unit that is not twice the blind unit, a gift id outside 101 to 110...), or when the
-    // file cannot be read.
+    // open unit that is not twice the blind unit, an ante below the blind unit or above half the
+    // one-bet maximum, a gift id outside 101 to 110...), or when the file cannot be read.
     static Settings LoadFile(const std::string& fileName);
     static Settings Parse(std::string_view utf8Text);
 

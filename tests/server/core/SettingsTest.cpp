@@ -49,6 +49,8 @@ TEST(Settings, NonsenseValuesAreRefusedWithTheKeyNamed) {
         {"[table]\nAnte=0\n", "Ante"},
         {"[table]\nBlindUnit=10\nOpenUnit=30\n", "OpenUnit"},
         {"[table]\nSingleMax=5\n", "SingleMax"},
+        {"[table]\nAnte=5\nBlindUnit=10\n", "Ante"},
+        {"[table]\nAnte=501\nSingleMax=1000\n", "Ante"},
         {"[gifts]\nGift1=99,10,a,b\n", "Gift1"},
         {"[gifts]\nGift2=102,0,a,b\n", "Gift2"},
         {"[gifts]\nGift2=102,5,a\n", "Gift2"},
