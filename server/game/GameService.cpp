@@ -20,12 +20,15 @@ std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port)
     return "user " + std::to_string(userId) + " from " + FormatAddress(address) + ":" + std::to_string(port);
 }
 
+// The table window finds gift d in entry d - 101, so each gift goes to the entry its id names,
+// whatever order the settings list them in.
 GiftTable giftTable(const Settings& settings) {
     GiftTable t;
     t.count = static_cast<std::int32_t>(settings.Gifts.size());
-    for (std::size_t i = 0; i < settings.Gifts.size(); ++i) {
-        const GiftItem& g = settings.Gifts[i];
-        t.entries[i] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
+    for (const GiftItem& g : settings.Gifts) {
+        const std::int32_t slot = g.Id - 101;
+        if (slot < 0 || slot >= static_cast<std::int32_t>(GiftTable::kSlots)) continue;
+        t.entries[static_cast<std::size_t>(slot)] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
     }
     return t;
 }

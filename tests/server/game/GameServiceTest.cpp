@@ -100,6 +100,16 @@ TEST_F(GameServiceTest, LoginAnswersWithTheResultAndSeatsThePlayer) {
     EXPECT_EQ(snapshots[0].players[4].userId, 2u);
 }
 
+TEST_F(GameServiceTest, TheLoginGiftTableHoldsEachGiftAtTheEntryItsIdNames) {
+    // The table window looks gift d up in entry d - 101, whatever order the settings list them in.
+    std::swap(settings.Gifts[0], settings.Gifts[2]);
+    const LoginReply r = Login(addrA, 1, "pw1", 6);
+    for (std::size_t i = 0; i < GiftTable::kSlots; ++i) {
+        EXPECT_EQ(r.gifts.entries[i].id, static_cast<std::int32_t>(101 + i));
+        EXPECT_EQ(r.gifts.entries[i].name, settings.FindGift(static_cast<std::int32_t>(101 + i))->Name);
+    }
+}
+
 TEST_F(GameServiceTest, PositionsOutsideTheTablesSeatThePlayerAtTableOne) {
     std::uint32_t user = 1;
     for (const std::int32_t position : {0, 5, -7, settings.Tables * 6 + 6, 2147483647}) {
