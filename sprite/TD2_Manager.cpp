@@ -87,10 +87,10 @@ void TD2_Manager::DoMouseMove(TShiftState shift, int x, int y) {
     TD2_Layers::Walk walk(layers_);
     for (int i = 0; i < layers_.Count(); ++i) {
         TD2_Base* layer = layers_.Items(i);
-        const bool hit = layer->HitTest(x, y);
-        if (hit) layer->MouseMove(shift, x, y);
-        if (hit && !layer->Hovered()) layer->MouseEnter();
-        if (!hit && layer->Hovered()) layer->MouseLeave();
+        // Each test asks afresh: the move may have placed the sprite elsewhere.
+        if (layer->HitTest(x, y)) layer->MouseMove(shift, x, y);
+        if (layer->HitTest(x, y) && !layer->Hovered()) layer->MouseEnter();
+        if (!layer->HitTest(x, y) && layer->Hovered()) layer->MouseLeave();
     }
 }
 

@@ -46,6 +46,27 @@ TEST_F(ManagerTest, MoveCallsMoveThenEnterAndLeavesPerSprite) {
     EXPECT_EQ(log, (Log{"b:leave"}));
 }
 
+TEST_F(ManagerTest, HoverIsJudgedAfterTheSpriteHandledTheMove) {
+    // An image that steps out of the pointer's way when the pointer moves over it.
+    auto* shy = layers().Add<TD2_Image>();
+    shy->SetBitmap(Strip(1, 20, 20, {qRgb(1, 1, 1)}));
+    shy->PlaceAt({0, 0, 0, 0});
+    shy->SetOnMouseMove([](TD2_Image* self, TMouseButton, TShiftState, int, int) {
+        self->PlaceAt({100, 100, 0, 0});
+    });
+    Move(5, 5);
+    EXPECT_FALSE(shy->Hovered());
+    // Hovered, then it moves away under the next move: the same move takes the hover off.
+    shy->SetOnMouseMove({});
+    Move(105, 105);
+    ASSERT_TRUE(shy->Hovered());
+    shy->SetOnMouseMove([](TD2_Image* self, TMouseButton, TShiftState, int, int) {
+        self->PlaceAt({0, 0, 0, 0});
+    });
+    Move(106, 106);
+    EXPECT_FALSE(shy->Hovered());
+}
+
 TEST_F(ManagerTest, ReleaseGoesToEverySpriteTopFirstWithoutHitTest) {
     AddProbe("a", {0, 0, 10, 10});
     AddProbe("b", {300, 200, 310, 210});
