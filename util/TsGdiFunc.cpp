@@ -90,8 +90,10 @@ void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QIm
             resize(p3);
     }
     if (p4) {
+        // The fifth frame is the button's shape mask, judged by colour alone: read it without the
+        // fourth byte, which would otherwise black out a strip saved with a zero alpha.
         if (n == 5)
-            frame(p4, 4);
+            *p4 = LoadPictureColours(fileName).copy(4 * fw, 0, fw, fh);
         else
             resize(p4);
     }

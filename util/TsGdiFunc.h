@@ -17,7 +17,8 @@ public:
     static void StretchByCorners(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,
                                  const TsRect& r3, const TsRect& r4);
     // Cuts a strip file of n frames into up to five pictures; p3 and p4 may be null. A missing or
-    // unreadable file leaves every picture as it was.
+    // unreadable file leaves every picture as it was. The fifth frame, a shape mask, keeps its
+    // colours and drops any alpha.
     static void SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2,
                                  QImage* p3 = nullptr, QImage* p4 = nullptr);
 

@@ -1,4 +1,6 @@
 #include "util/TsGdiFunc.h"
+
+#include "platform/gui/Picture.h"
 #include "util/TsFunction.h"
 
 #include <QFileInfo>
@@ -90,6 +92,26 @@ TEST(TsGdiFunc, SplitButtonStrip) {
     QImage keep = blank(2, 2);
     TsGdiFunc::SplitButtonStrip(dir.path() + "/missing.bmp", 4, &keep, &keep, &keep);
     EXPECT_EQ(keep.size(), QSize(2, 2));
+}
+
+TEST(TsGdiFunc, TheMaskFrameOfAStripKeepsItsColoursWhateverItsAlpha) {
+    // A 32-bit strip whose fourth byte is zero everywhere, as many tools write it: the pictures
+    // are transparent, but the mask must still tell black from white.
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/strip5.bmp";
+    QImage strip(50, 4, QImage::Format_ARGB32);
+    strip.fill(qRgba(255, 255, 255, 0));
+    for (int y = 0; y < 4; ++y)
+        strip.setPixel(40 + y, y, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(SaveBmp(strip, file));
+
+    QImage p0, p1, p2, p3, p4;
+    TsGdiFunc::SplitButtonStrip(file, 5, &p0, &p1, &p2, &p3, &p4);
+    ASSERT_EQ(p4.size(), QSize(10, 4));
+    EXPECT_EQ(qAlpha(p0.pixel(0, 0)), 0); // the pictures keep their alpha
+    EXPECT_EQ(p4.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(p4.pixel(1, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(p4.pixel(3, 3), qRgb(0, 0, 0));
 }
 
 TEST(TsFunction, AppPathIsTheExecutablesFolderWithSlash) {
