@@ -168,7 +168,7 @@ int checkCommand(Accounts& accounts, const std::vector<std::string>& args) {
 }
 
 int serve(const Options& o, Accounts& accounts, const Settings& settings) {
-    const auto address = ParseAddress(o.address);
+    const auto address = zjh::IsNetFunc::ParseAddress(o.address);
     const auto gamePort = static_cast<std::uint16_t>(o.port);
     const auto roomPort = static_cast<std::uint16_t>((o.port + 5000) % 65536);
     UdpEndpoint game, room;
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
             return fail("unknown option \"" + a + "\"");
         }
     }
-    if (!ParseAddress(o.address))
+    if (!zjh::IsNetFunc::ParseAddress(o.address))
         return fail("--address needs an IPv4 address such as 127.0.0.1, not \"" + o.address + "\"");
     if ((o.port + 5000) % 65536 == 0)
         return fail("--port " + std::to_string(o.port) + " leaves no room port (port + 5000 wraps to 0)");

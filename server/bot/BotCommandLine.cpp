@@ -88,7 +88,7 @@ std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const st
         const std::string_view value = args[++i];
         const auto bad = [&] { return "bad value for " + std::string(option) + ": " + std::string(value); };
         if (option == "--address") {
-            const auto address = ParseAddress(value);
+            const auto address = IsNetFunc::ParseAddress(value);
             if (!address) return bad();
             line.address = *address;
         } else if (option == "--port") {

@@ -40,20 +40,6 @@ sockaddr_in makeSockaddr(std::uint32_t address, std::uint16_t port) {
 
 } // namespace
 
-std::optional<std::uint32_t> ParseAddress(std::string_view text) {
-    const std::string s(text);
-    in_addr a{};
-    if (inet_pton(AF_INET, s.c_str(), &a) != 1) return std::nullopt;
-    return fromInAddr(a);
-}
-
-std::string FormatAddress(std::uint32_t address) {
-    char buf[INET_ADDRSTRLEN] = {};
-    const in_addr a = toInAddr(address);
-    inet_ntop(AF_INET, &a, buf, sizeof buf);
-    return buf;
-}
-
 UdpEndpoint::~UdpEndpoint() {
     if (fd_ >= 0) ::close(fd_);
 }
@@ -71,7 +57,8 @@ void UdpEndpoint::Bind(std::uint32_t address, std::uint16_t port) {
         ::close(fd_);
         fd_ = -1;
         throw std::system_error(e, std::generic_category(),
-                                "cannot bind UDP " + FormatAddress(address) + ":" + std::to_string(port));
+                                "cannot bind UDP " + IsNetFunc::AddressToStr(address) + ":" +
+                                    std::to_string(port));
     }
 }
 

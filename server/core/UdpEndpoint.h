@@ -5,6 +5,8 @@
 //
 // Typical loop: Bind once, poll() on Fd() for POLLIN, then call Receive until it answers nothing.
 // Send is virtual so that tests can capture what a service sends without a socket.
+#include "platform/net/IsNetFunc.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -14,10 +16,7 @@
 
 namespace zjh::server {
 
-// Dotted text to the 32-bit address form; nothing when the text is not an IPv4 address.
-std::optional<std::uint32_t> ParseAddress(std::string_view text);
-// The 32-bit address form as dotted text, for log lines.
-std::string FormatAddress(std::uint32_t address);
+// Dotted text to the 32-bit address form and back: IsNetFunc::ParseAddress and AddressToStr.
 
 // One received datagram's sender and length.
 struct ReceivedFrom {

@@ -17,7 +17,8 @@ std::int32_t clampCoins(std::int64_t v) {
 }
 
 std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
-    return "user " + std::to_string(userId) + " from " + FormatAddress(address) + ":" + std::to_string(port);
+    return "user " + std::to_string(userId) + " from " + IsNetFunc::AddressToStr(address) + ":" +
+           std::to_string(port);
 }
 
 // The table window finds gift d in entry d - 101, so each gift goes to the entry its id names,

@@ -19,7 +19,8 @@ std::int32_t ClampCoins(std::int64_t coins) {
 }
 
 std::string Who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
-    return "user " + std::to_string(userId) + " from " + FormatAddress(address) + ":" + std::to_string(port);
+    return "user " + std::to_string(userId) + " from " + IsNetFunc::AddressToStr(address) + ":" +
+           std::to_string(port);
 }
 
 // A line of nothing but blanks and control characters shows nothing; the panel tells its player

@@ -26,5 +26,13 @@ TEST(IsNetFunc, AddressForm) {
     EXPECT_EQ(IsNetFunc::AddressToStr(IsNetFunc::StrToAddress("8.9.250.1")), "8.9.250.1");
 }
 
+TEST(IsNetFunc, ParseAddressTellsMalformedTextFromTheAnyAddress) {
+    EXPECT_EQ(IsNetFunc::ParseAddress("0.0.0.0"), 0u);
+    EXPECT_EQ(IsNetFunc::ParseAddress("127.0.0.1"), 16777343u);
+    EXPECT_EQ(IsNetFunc::ParseAddress("192.168.1.10"), 167880896u);
+    for (const char* bad : {"", "localhost", "1.2.3", "256.1.1.1", "1.2.3.4 "})
+        EXPECT_FALSE(IsNetFunc::ParseAddress(bad)) << bad;
+}
+
 } // namespace
 } // namespace zjh

@@ -10,14 +10,6 @@ namespace {
 
 constexpr std::uint32_t loopback = 16777343;
 
-TEST(Address, ConvertsBetweenTextAndTheLittleEndianForm) {
-    EXPECT_EQ(ParseAddress("127.0.0.1"), loopback);
-    EXPECT_EQ(ParseAddress("192.168.1.10"), 167880896u);
-    EXPECT_EQ(FormatAddress(167880896u), "192.168.1.10");
-    for (const char* bad : {"", "localhost", "1.2.3", "256.1.1.1", "1.2.3.4 "})
-        EXPECT_FALSE(ParseAddress(bad)) << bad;
-}
-
 bool waitReadable(const UdpEndpoint& e) {
     pollfd p{e.Fd(), POLLIN, 0};
     return ::poll(&p, 1, 2000) == 1;
