@@ -17,4 +17,8 @@ std::string toGbk(const QString& text) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::string Utf8ToGbk(std::string_view utf8) {
+    return toGbk(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 } // namespace zjh

@@ -13,4 +13,7 @@ QString fromGbk(std::string_view bytes);
 // Text to GBK bytes. Characters GBK cannot hold become "?".
 std::string toGbk(const QString& text);
 
+// UTF-8 bytes (what the server keeps) to GBK bytes (what the records carry).
+std::string Utf8ToGbk(std::string_view utf8);
+
 } // namespace zjh

@@ -262,7 +262,7 @@ void BotPlayer::SendReady(std::int64_t nowMs) {
 
 void BotPlayer::MaybeChat() {
     if (static_cast<int>(dice_() % 100) >= options_.chatPercent) return;
-    const std::string text = toGbk(QString::fromUtf8(kChatLines[dice_() % kChatLines.size()]));
+    const std::string text = Utf8ToGbk(kChatLines[dice_() % kChatLines.size()]);
     Queue(encode(TableChat{account_.userId, name_, tableKey_, text}));
 }
 

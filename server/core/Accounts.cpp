@@ -174,7 +174,7 @@ Accounts::Digest Accounts::LoginDigest(std::string_view hash, std::string_view p
 
 std::uint32_t Accounts::Add(std::uint32_t userId, std::string_view name, std::string_view password, int icon,
                             std::int64_t coins) {
-    const std::string gbkName = toGbk(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    const std::string gbkName = Utf8ToGbk(name);
     if (name.empty() || gbkName.size() > maxNameBytes)
         throw std::invalid_argument("a name has 1 to 20 bytes in GBK");
     if (password.empty() || password.size() > maxPasswordBytes)

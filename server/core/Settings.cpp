@@ -24,10 +24,6 @@ constexpr DefaultGift defaultGifts[10] = {
     {5000, "别墅", "栋"}, {10000, "飞机", "架"},
 };
 
-std::string gbk(std::string_view utf8) {
-    return toGbk(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-}
-
 std::int64_t readInt(const TsIni& ini, std::string_view section, std::string_view key, std::int64_t def) {
     const std::string text = ini.ReadString(section, key, "");
     if (text.empty()) return def;
@@ -54,8 +50,8 @@ std::int32_t positive(const TsIni& ini, std::string_view key, std::int32_t def) 
 std::array<GiftItem, 10> Settings::DefaultGifts() {
     std::array<GiftItem, 10> gifts;
     for (int i = 0; i < 10; ++i)
-        gifts[i] =
-            GiftItem{101 + i, defaultGifts[i].Price, gbk(defaultGifts[i].Name), gbk(defaultGifts[i].Word)};
+        gifts[i] = GiftItem{101 + i, defaultGifts[i].Price, Utf8ToGbk(defaultGifts[i].Name),
+                            Utf8ToGbk(defaultGifts[i].Word)};
     return gifts;
 }
 
@@ -101,7 +97,7 @@ Settings Settings::Parse(std::string_view utf8Text) {
         const int price = StrToIntDef(parts[1], 0);
         require(id >= 101 && id <= 110, "[gifts] " + key + " needs an id from 101 to 110");
         require(price > 0, "[gifts] " + key + " needs a positive price");
-        GiftItem g{id, price, gbk(parts[2]), gbk(parts[3])};
+        GiftItem g{id, price, Utf8ToGbk(parts[2]), Utf8ToGbk(parts[3])};
         require(!g.Name.empty() && g.Name.size() <= 12,
                 "[gifts] " + key + " needs a name of 1 to 12 GBK bytes");
         require(g.Word.size() <= 22, "[gifts] " + key + " needs a counting word of at most 22 GBK bytes");

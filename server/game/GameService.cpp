@@ -161,7 +161,7 @@ LoginReply GameService::AcceptedReply(const Account& account, const Session& s) 
     LoginReply reply;
     reply.result = 0;
     reply.player.userId = account.UserId;
-    reply.player.name = toGbk(QString::fromStdString(account.Name));
+    reply.player.name = Utf8ToGbk(account.Name);
     reply.player.headIcon = static_cast<std::uint8_t>(account.Icon);
     reply.player.coins = clampCoins(account.Coins);
     reply.player.secondBalance = clampCoins(account.Bonus);
@@ -253,7 +253,7 @@ void GameService::Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpo
     // The name comes from the account, not from the request, and the sender's table key stays private.
     TableChat relay;
     relay.userId = s.UserId;
-    relay.name = toGbk(QString::fromStdString(account->Name));
+    relay.name = Utf8ToGbk(account->Name);
     relay.text = r->text;
     const wire::Bytes bytesOut = encodeRelayed(relay);
     if (r->text.empty()) {

@@ -84,7 +84,7 @@ void Table::SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out) {
 
 void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
     Seat& s = seats_[static_cast<std::size_t>(seat)];
-    s = Seat{account.UserId, toGbk(QString::fromStdString(account.Name)), account.Icon, false};
+    s = Seat{account.UserId, Utf8ToGbk(account.Name), account.Icon, false};
     // A newcomer gets the whole wait to ready up before the others may start without them.
     readySinceMs_.reset();
     Broadcast(encode(Snapshot()), out);

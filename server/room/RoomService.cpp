@@ -2,7 +2,7 @@
 
 #include "room/uavProtocol.h"
 #include "server/core/Log.h"
-#include "server/room/GbkName.h"
+#include "util/Gbk.h"
 
 #include <algorithm>
 #include <limits>
@@ -152,7 +152,7 @@ void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, std::span<c
     m.port = port;
     m.connId = NewConnId();
     m.heardMs = nowMs_;
-    m.name = GbkFromUtf8(account->Name);
+    m.name = Utf8ToGbk(account->Name);
     if (!present) room.members.push_back(m.userId);
 
     reply.roomUserId = static_cast<std::int32_t>(m.userId);
