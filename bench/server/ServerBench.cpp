@@ -167,17 +167,28 @@ void report(benchmark::State& state, std::vector<double>& micros) {
     state.SetItemsProcessed(static_cast<std::int64_t>(micros.size()));
 }
 
+// One logged-in player and an empty table chat line, which the server echoes to its sender alone.
+struct EchoSetup {
+    EchoSetup() {
+        db.Add(1, "p", "pw", 0, 100000);
+        client.Send(encode(LoginRequest{1, "pw", 6}));
+        const auto key = decode<LoginReply>(client.Wait(GameCode::LoginReply))->tableKey;
+        line = encode(TableChat{1, "p", key, ""});
+    }
+    // Quiet before the server starts, as the log would otherwise time the terminal.
+    const bool quiet = (SetLogEnabled(false), true);
+    const Settings settings = benchSettings();
+    Accounts db{":memory:", Accounts::HashCost::Minimal};
+    ServerThread server{db, settings};
+    Client client{server.Port()};
+    wire::Bytes line;
+};
+
 // An empty table chat line comes back to its sender alone: a reply without a database write.
 void BM_RoundTripChatEcho(benchmark::State& state) {
-    SetLogEnabled(false);
-    const Settings settings = benchSettings();
-    Accounts db(":memory:", Accounts::HashCost::Minimal);
-    db.Add(1, "p", "pw", 0, 100000);
-    ServerThread server(db, settings);
-    Client c(server.Port());
-    c.Send(encode(LoginRequest{1, "pw", 6}));
-    const auto key = decode<LoginReply>(c.Wait(GameCode::LoginReply))->tableKey;
-    const wire::Bytes line = encode(TableChat{1, "p", key, ""});
+    EchoSetup setup;
+    Client& c = setup.client;
+    const wire::Bytes& line = setup.line;
     std::vector<double> micros;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
@@ -193,15 +204,9 @@ BENCHMARK(BM_RoundTripChatEcho)->UseRealTime();
 // Requests in flight 64 at a time: how many datagrams per second the server loop takes in and
 // answers through real sockets.
 void BM_LoopbackEchoThroughput(benchmark::State& state) {
-    SetLogEnabled(false);
-    const Settings settings = benchSettings();
-    Accounts db(":memory:", Accounts::HashCost::Minimal);
-    db.Add(1, "p", "pw", 0, 100000);
-    ServerThread server(db, settings);
-    Client c(server.Port());
-    c.Send(encode(LoginRequest{1, "pw", 6}));
-    const auto key = decode<LoginReply>(c.Wait(GameCode::LoginReply))->tableKey;
-    const wire::Bytes line = encode(TableChat{1, "p", key, ""});
+    EchoSetup setup;
+    Client& c = setup.client;
+    const wire::Bytes& line = setup.line;
     constexpr int batch = 64;
     std::int64_t answered = 0;
     for (auto _ : state) {

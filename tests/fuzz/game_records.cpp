@@ -1,45 +1,38 @@
-// Feeds any bytes to every game record decoder. Whatever a decoder accepts must survive a round
-// trip through its encoder unchanged: a difference means the two directions disagree on a field.
+// Feeds any bytes to every game record decoder; each accepted record must survive a round trip.
 #include "net/uZjhProtocol.h"
+
+#include "tests/fuzz/RoundTrip.h"
 
 #include <cstdlib>
 
-namespace {
-
-template <class Record> void check(zjh::wire::ByteView bytes) {
-    const auto record = zjh::decode<Record>(bytes);
-    if (!record) return;
-    if (zjh::decode<Record>(zjh::encode(*record)) != record) std::abort();
-}
-
-} // namespace
+using zjh::fuzz::checkRoundTrip;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const zjh::wire::ByteView bytes(data, size);
     (void)zjh::gameCode(bytes);
-    check<zjh::LoginRequest>(bytes);
-    check<zjh::Heartbeat>(bytes);
-    check<zjh::LogoutRequest>(bytes);
-    check<zjh::ReadyRequest>(bytes);
-    check<zjh::BetRequest>(bytes);
-    check<zjh::LookRequest>(bytes);
-    check<zjh::CompareRequest>(bytes);
-    check<zjh::FoldRequest>(bytes);
-    check<zjh::LeaveRequest>(bytes);
-    check<zjh::GiftRequest>(bytes);
-    check<zjh::TableChat>(bytes);
-    check<zjh::LoginReply>(bytes);
-    check<zjh::PlayerLeft>(bytes);
-    check<zjh::TableSnapshot>(bytes);
-    check<zjh::PlayerReady>(bytes);
-    check<zjh::RoundStart>(bytes);
-    check<zjh::BetMade>(bytes);
-    check<zjh::CardsSeen>(bytes);
-    check<zjh::CompareResult>(bytes);
-    check<zjh::PlayerFolded>(bytes);
-    check<zjh::RoundEnd>(bytes);
-    check<zjh::GiftAck>(bytes);
-    check<zjh::GiftGiven>(bytes);
+    checkRoundTrip<zjh::LoginRequest>(bytes);
+    checkRoundTrip<zjh::Heartbeat>(bytes);
+    checkRoundTrip<zjh::LogoutRequest>(bytes);
+    checkRoundTrip<zjh::ReadyRequest>(bytes);
+    checkRoundTrip<zjh::BetRequest>(bytes);
+    checkRoundTrip<zjh::LookRequest>(bytes);
+    checkRoundTrip<zjh::CompareRequest>(bytes);
+    checkRoundTrip<zjh::FoldRequest>(bytes);
+    checkRoundTrip<zjh::LeaveRequest>(bytes);
+    checkRoundTrip<zjh::GiftRequest>(bytes);
+    checkRoundTrip<zjh::TableChat>(bytes);
+    checkRoundTrip<zjh::LoginReply>(bytes);
+    checkRoundTrip<zjh::PlayerLeft>(bytes);
+    checkRoundTrip<zjh::TableSnapshot>(bytes);
+    checkRoundTrip<zjh::PlayerReady>(bytes);
+    checkRoundTrip<zjh::RoundStart>(bytes);
+    checkRoundTrip<zjh::BetMade>(bytes);
+    checkRoundTrip<zjh::CardsSeen>(bytes);
+    checkRoundTrip<zjh::CompareResult>(bytes);
+    checkRoundTrip<zjh::PlayerFolded>(bytes);
+    checkRoundTrip<zjh::RoundEnd>(bytes);
+    checkRoundTrip<zjh::GiftAck>(bytes);
+    checkRoundTrip<zjh::GiftGiven>(bytes);
     if (const auto chat = zjh::decode<zjh::TableChat>(bytes)) {
         if (zjh::decode<zjh::TableChat>(zjh::encodeRelayed(*chat)) != chat) std::abort();
     }
