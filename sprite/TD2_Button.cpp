@@ -1,5 +1,6 @@
 #include "sprite/TD2_Button.h"
 
+#include "platform/gui/CutGrid.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Picture.h"
 #include "sprite/TD2_Text.h"
@@ -20,11 +21,11 @@ void TD2_Button::LoadFromFile(const QString& fileName, int frameCount) {
     frameCount_ = frameCount;
     frameWidth_ = strip.width() / frameCount;
     frameHeight_ = strip.height();
+    const std::vector<QImage> cells = CutGrid(strip, frameCount, 1);
     for (std::size_t i = 0; i < stateBitmaps_.size(); ++i) {
         QImage& frame = stateBitmaps_[i];
-        if (static_cast<int>(i) < frameCount && frameWidth_ > 0) {
-            frame = strip.copy(static_cast<int>(i) * frameWidth_, 0, frameWidth_, frameHeight_)
-                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (i < cells.size()) {
+            frame = cells[i].convertToFormat(QImage::Format_ARGB32_Premultiplied);
         } else {
             // A fresh bitmap of frame size is fully transparent.
             frame = QImage(frameWidth_, frameHeight_, QImage::Format_ARGB32_Premultiplied);

@@ -3,6 +3,8 @@
 #include "platform/gui/Fonts.h"
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Text.h"
+#include "util/Guard.h"
+#include "util/Logging.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -29,15 +31,6 @@ std::optional<TMouseButton> toButton(Qt::MouseButton button) {
 
 TShiftState shiftOf(const QMouseEvent& e) {
     return {e.modifiers(), e.buttons()};
-}
-
-// Exceptions never cross into Qt's event loop: whatever a sprite or callback raises ends the
-// event's handling here, silently.
-template <class F> void guarded(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
 }
 
 } // namespace
@@ -118,26 +111,27 @@ void TD2_Manager::StartWindowMove() {
 void TD2_Manager::mousePressEvent(QMouseEvent* event) {
     const auto button = toButton(event->button());
     const QPoint p = event->position().toPoint();
-    if (button) guarded([&] { DoMouseDown(*button, shiftOf(*event), p.x(), p.y()); });
+    if (button)
+        Guarded(LogSprite(), "mouse down", [&] { DoMouseDown(*button, shiftOf(*event), p.x(), p.y()); });
     event->accept();
 }
 
 void TD2_Manager::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    guarded([&] { DoMouseMove(shiftOf(*event), p.x(), p.y()); });
+    Guarded(LogSprite(), "mouse move", [&] { DoMouseMove(shiftOf(*event), p.x(), p.y()); });
     event->accept();
 }
 
 void TD2_Manager::mouseReleaseEvent(QMouseEvent* event) {
     const auto button = toButton(event->button());
     const QPoint p = event->position().toPoint();
-    if (button) guarded([&] { DoMouseUp(*button, shiftOf(*event), p.x(), p.y()); });
+    if (button) Guarded(LogSprite(), "mouse up", [&] { DoMouseUp(*button, shiftOf(*event), p.x(), p.y()); });
     event->accept();
 }
 
 void TD2_Manager::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
-    guarded([&] { DoMouseLeave(); });
+    Guarded(LogSprite(), "mouse leave", [&] { DoMouseLeave(); });
 }
 
 void TD2_Manager::LayerChanged(TD2_Base& layer) {
@@ -169,7 +163,7 @@ void TD2_Manager::InvalidateAll() {
 }
 
 const QImage& TD2_Manager::Buffer() {
-    guarded([&] { Compose(); });
+    Guarded(LogSprite(), "paint", [&] { Compose(); });
     return buffer_;
 }
 

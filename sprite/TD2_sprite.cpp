@@ -1,5 +1,6 @@
 #include "sprite/TD2_sprite.h"
 
+#include "platform/gui/CutGrid.h"
 #include "platform/gui/Picture.h"
 #include "sprite/TD2_Layers.h"
 
@@ -21,9 +22,7 @@ void TD2_sprite::LoadFromFile(const QString& fileName, int frameCount, int inter
     interval_ = interval;
     frameWidth_ = strip.width() / frameCount;
     frameHeight_ = strip.height();
-    frames_.clear();
-    for (int i = 0; i < frameCount; ++i)
-        frames_.push_back(strip.copy(i * frameWidth_, 0, frameWidth_, frameHeight_));
+    frames_ = CutGrid(strip, frameCount, 1);
     SetLoaded(true);
     Changed();
 }

@@ -1,5 +1,6 @@
 #include "sprite/Td2_Num.h"
 
+#include "platform/gui/CutGrid.h"
 #include "platform/gui/Picture.h"
 
 #include <QPainter>
@@ -24,9 +25,7 @@ void Td2_Num::LoadFromFile(const QString& fileName) {
     digitCount_ = 10;
     digitWidth_ = strip.width() / digitCount_;
     digitHeight_ = strip.height();
-    digits_.clear();
-    for (int i = 0; i < digitCount_; ++i)
-        digits_.push_back(strip.copy(i * digitWidth_, 0, digitWidth_, digitHeight_));
+    digits_ = CutGrid(strip, digitCount_, 1);
     SetLoaded(true);
     Changed();
 }

@@ -1,9 +1,11 @@
 #include "util/TsGdiFunc.h"
 
+#include "platform/gui/CutGrid.h"
 #include "platform/gui/Picture.h"
 
 #include <QFileInfo>
 #include <QPainter>
+#include <algorithm>
 
 namespace zjh {
 namespace {
@@ -77,8 +79,11 @@ void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QIm
         if (!target->isNull()) CopyRect(*target, {0, 0, fw, fh}, sized, {0, 0, fw, fh});
         *target = sized;
     };
+    // Frames a short strip lacks come out transparent.
+    const std::vector<QImage> cells = CutGrid(strip, QSize(fw, fh), std::max(n, 5), 1);
     const auto frame = [&](QImage* target, int index) {
-        if (target) *target = strip.copy(index * fw, 0, fw, fh);
+        if (target && index < static_cast<int>(cells.size()))
+            *target = cells[static_cast<std::size_t>(index)];
     };
     frame(p0, 0);
     frame(p1, 1);
@@ -92,8 +97,10 @@ void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QIm
     if (p4) {
         // The fifth frame is the button's shape mask, judged by colour alone: read it without the
         // fourth byte, which would otherwise black out a strip saved with a zero alpha.
-        if (n == 5)
-            *p4 = LoadPictureColours(fileName).copy(4 * fw, 0, fw, fh);
+        const std::vector<QImage> masks =
+            n == 5 ? CutGrid(LoadPictureColours(fileName), n, 1) : std::vector<QImage>{};
+        if (masks.size() == 5)
+            *p4 = masks[4];
         else
             resize(p4);
     }

@@ -1,5 +1,8 @@
 #include "util/TsTimer.h"
 
+#include "util/Guard.h"
+#include "util/Logging.h"
+
 #include <QTimerEvent>
 
 namespace zjh {
@@ -42,11 +45,8 @@ void TsTimer::UpdateTimer() {
 
 void TsTimer::timerEvent(QTimerEvent* event) {
     if (event->timerId() != timerId_) return;
-    try {
-        Timer();
-    } catch (...) {
-        // A failing tick is discarded silently; the next tick runs normally.
-    }
+    // A failing tick is dropped; the next tick runs normally.
+    Guarded(LogUtil(), "timer tick", [this] { Timer(); });
 }
 
 void TsTimer::Timer() {
