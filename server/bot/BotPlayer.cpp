@@ -14,7 +14,9 @@ const std::array<const char*, 5> kChatLines = {"好牌！", "再来一局", "运
 } // namespace
 
 BotPlayer::BotPlayer(BotAccount account, BotOptions options)
-    : account_(std::move(account)), options_(options), dice_(options.seed) {}
+    : account_(std::move(account)), options_(options), dice_(options.seed) {
+    RegisterHandlers();
+}
 
 void BotPlayer::Start(std::int64_t nowMs) {
     phase_ = BotPhase::LoggingIn;
@@ -50,40 +52,24 @@ void BotPlayer::OnDatagram(std::span<const std::uint8_t> bytes, std::int64_t now
         }
         return;
     }
-    switch (static_cast<GameCode>(*code)) {
-    case GameCode::TableSnapshot:
-        if (auto r = decode<TableSnapshot>(bytes)) OnSnapshot(*r);
-        break;
-    case GameCode::PlayerReady:
-        if (auto r = decode<PlayerReady>(bytes)) {
-            ready_.insert(r->position);
-            if (r->position == position_) readyAtMs_.reset();
-        }
-        break;
-    case GameCode::PlayerLeft:
-        if (auto r = decode<PlayerLeft>(bytes)) OnPlayerGone(r->position);
-        break;
-    case GameCode::RoundStart:
-        if (auto r = decode<RoundStart>(bytes)) OnRoundStart(*r, nowMs);
-        break;
-    case GameCode::BetMade:
-        if (auto r = decode<BetMade>(bytes)) OnBetMade(*r, nowMs);
-        break;
-    case GameCode::CardsSeen:
-        if (auto r = decode<CardsSeen>(bytes)) OnCardsSeen(*r, nowMs);
-        break;
-    case GameCode::CompareResult:
-        if (auto r = decode<CompareResult>(bytes)) OnCompareResult(*r, nowMs);
-        break;
-    case GameCode::PlayerFolded:
-        if (auto r = decode<PlayerFolded>(bytes)) OnFolded(*r, nowMs);
-        break;
-    case GameCode::RoundEnd:
-        if (auto r = decode<RoundEnd>(bytes)) OnRoundEnd(*r, nowMs);
-        break;
-    default:
-        break; // chat, gifts and anything unknown do not concern the bot's play
-    }
+    // Chat, gifts and anything unknown do not concern the bot's play and find no handler.
+    dispatch_.Dispatch(bytes, nowMs);
+}
+
+void BotPlayer::RegisterHandlers() {
+    using Now = std::int64_t;
+    dispatch_.On<TableSnapshot>([this](const TableSnapshot& r, Now) { OnSnapshot(r); });
+    dispatch_.On<PlayerReady>([this](const PlayerReady& r, Now) {
+        ready_.insert(r.position);
+        if (r.position == position_) readyAtMs_.reset();
+    });
+    dispatch_.On<PlayerLeft>([this](const PlayerLeft& r, Now) { OnPlayerGone(r.position); });
+    dispatch_.On<RoundStart>([this](const RoundStart& r, Now nowMs) { OnRoundStart(r, nowMs); });
+    dispatch_.On<BetMade>([this](const BetMade& r, Now nowMs) { OnBetMade(r, nowMs); });
+    dispatch_.On<CardsSeen>([this](const CardsSeen& r, Now nowMs) { OnCardsSeen(r, nowMs); });
+    dispatch_.On<CompareResult>([this](const CompareResult& r, Now nowMs) { OnCompareResult(r, nowMs); });
+    dispatch_.On<PlayerFolded>([this](const PlayerFolded& r, Now nowMs) { OnFolded(r, nowMs); });
+    dispatch_.On<RoundEnd>([this](const RoundEnd& r, Now nowMs) { OnRoundEnd(r, nowMs); });
 }
 
 void BotPlayer::OnLoginReply(const LoginReply& r, std::int64_t nowMs) {

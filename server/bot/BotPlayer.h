@@ -2,6 +2,7 @@
 // One bot seat: a client of the game service that logs in, readies, plays by DecideTurn and keeps
 // its login alive with heartbeats. It has no socket and no clock of its own: the caller feeds it
 // the server's datagrams and the time, and sends what it queues, so tests drive it record by record.
+#include "net/RecordDispatcher.h"
 #include "net/uZjhProtocol.h"
 #include "server/bot/BotStrategy.h"
 
@@ -40,6 +41,9 @@ public:
     static constexpr std::int64_t kStallMs = 5000;
 
     BotPlayer(BotAccount account, BotOptions options);
+    // The record handlers hold a pointer to the bot.
+    BotPlayer(const BotPlayer&) = delete;
+    BotPlayer& operator=(const BotPlayer&) = delete;
 
     void Start(std::int64_t nowMs);
     void OnDatagram(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
@@ -56,6 +60,7 @@ public:
     std::uint32_t UserId() const { return account_.userId; }
 
 private:
+    void RegisterHandlers();
     void OnLoginReply(const LoginReply& r, std::int64_t nowMs);
     void OnSnapshot(const TableSnapshot& r);
     void OnRoundStart(const RoundStart& r, std::int64_t nowMs);
@@ -109,6 +114,8 @@ private:
     std::optional<std::int64_t> readyAtMs_; // when to send (or resend) the ready request
     std::optional<std::int64_t> actAtMs_;   // when to make the pending own move
     std::optional<std::int64_t> actedAtMs_; // when the last own move went out unanswered
+
+    GameDispatcher<std::int64_t> dispatch_; // the records of a table, once logged in
 };
 
 } // namespace zjh::server

@@ -47,6 +47,7 @@ std::int32_t newTableKey() {
 GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck)
     : accounts_(accounts), settings_(settings), deck_(std::move(deck)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    RegisterHandlers();
 }
 
 const Table* GameService::TableOf(std::uint32_t userId) const {
@@ -97,7 +98,7 @@ void GameService::OnDatagram(std::uint32_t address, std::uint16_t port, std::spa
     const auto it = sessions_.find(KeyOf(address, port));
     if (it == sessions_.end()) return;
     const int tableNumber = it->second.TableNumber;
-    Handle(it->second, *code, bytes, nowMs, out);
+    dispatch_.Dispatch(bytes, it->second, nowMs, out);
     Deliver(pending_, out);
     EndStoodUp(TableNumbered(tableNumber), nowMs, out);
 }
@@ -176,87 +177,80 @@ LoginReply GameService::AcceptedReply(const Account& account, const Session& s) 
     return reply;
 }
 
-void GameService::Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes,
-                         std::int64_t nowMs, UdpEndpoint& out) {
-    Table& table = TableNumbered(s.TableNumber);
-    const auto bad = [&](const char* what) {
-        LogLine(std::string("refused ") + what + " of " + who(s.UserId, s.Address, s.Port));
+void GameService::RegisterHandlers() {
+    // Every request must come from its session's user, and carry its table key and position where
+    // its record has them; anything else is dropped without a trace.
+    const auto owns = [](const Session& s, std::uint32_t userId, std::int32_t tableKey) {
+        return userId == s.UserId && tableKey == s.TableKey;
     };
-    switch (static_cast<GameCode>(code)) {
-    case GameCode::Heartbeat:
-        if (const auto r = decode<Heartbeat>(bytes); r && r->userId == s.UserId && r->tableKey == s.TableKey)
+    const auto seated = [owns](const Session& s, std::uint32_t userId, std::int32_t tableKey, int position) {
+        return owns(s, userId, tableKey) && position == s.Position;
+    };
+    dispatch_.On<Heartbeat>([=](const Heartbeat& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+        if (owns(s, r.userId, r.tableKey)) s.LastSeenMs = nowMs;
+    });
+    dispatch_.On<LogoutRequest>(
+        [=, this](const LogoutRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
+            if (owns(s, r.userId, r.tableKey)) EndSession(KeyOf(s.Address, s.Port), "logged out", nowMs, out);
+        });
+    dispatch_.On<LeaveRequest>(
+        [this](const LeaveRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
+            if (r.userId == s.UserId && r.position == s.Position)
+                EndSession(KeyOf(s.Address, s.Port), "left", nowMs, out);
+        });
+    dispatch_.On<ReadyRequest>(
+        [=, this](const ReadyRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+            if (!seated(s, r.userId, r.tableKey, r.position)) return;
             s.LastSeenMs = nowMs;
-        return;
-    case GameCode::LogoutRequest:
-        if (const auto r = decode<LogoutRequest>(bytes);
-            r && r->userId == s.UserId && r->tableKey == s.TableKey)
-            EndSession(KeyOf(s.Address, s.Port), "logged out", nowMs, out);
-        return;
-    case GameCode::LeaveRequest:
-        if (const auto r = decode<LeaveRequest>(bytes);
-            r && r->userId == s.UserId && r->position == s.Position)
-            EndSession(KeyOf(s.Address, s.Port), "left", nowMs, out);
-        return;
-    case GameCode::ReadyRequest: {
-        const auto r = decode<ReadyRequest>(bytes);
-        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+            if (!TableNumbered(s.TableNumber).Ready(s.UserId, nowMs, pending_)) Refused(s, "ready");
+        });
+    dispatch_.On<BetRequest>([=, this](const BetRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+        if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!table.Ready(s.UserId, nowMs, pending_)) bad("ready");
-        return;
-    }
-    case GameCode::BetRequest: {
-        const auto r = decode<BetRequest>(bytes);
-        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        if (!TableNumbered(s.TableNumber).Bet(s.UserId, r.amount, nowMs, pending_)) Refused(s, "bet");
+    });
+    dispatch_.On<LookRequest>([=, this](const LookRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+        if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!table.Bet(s.UserId, r->amount, nowMs, pending_)) bad("bet");
-        return;
-    }
-    case GameCode::LookRequest: {
-        const auto r = decode<LookRequest>(bytes);
-        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
+        if (!TableNumbered(s.TableNumber).Look(s.UserId, pending_)) Refused(s, "look");
+    });
+    dispatch_.On<CompareRequest>(
+        [=, this](const CompareRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+            if (!owns(s, r.userId, r.tableKey)) return;
+            s.LastSeenMs = nowMs;
+            if (!TableNumbered(s.TableNumber).Compare(s.UserId, r.challengedUserId, nowMs, pending_))
+                Refused(s, "compare");
+        });
+    dispatch_.On<FoldRequest>([=, this](const FoldRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
+        if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!table.Look(s.UserId, pending_)) bad("look");
-        return;
-    }
-    case GameCode::CompareRequest: {
-        const auto r = decode<CompareRequest>(bytes);
-        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
+        if (!TableNumbered(s.TableNumber).Fold(s.UserId, nowMs, pending_)) Refused(s, "fold");
+    });
+    dispatch_.On<TableChat>([=, this](const TableChat& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
         s.LastSeenMs = nowMs;
-        if (!table.Compare(s.UserId, r->challengedUserId, nowMs, pending_)) bad("compare");
-        return;
-    }
-    case GameCode::FoldRequest: {
-        const auto r = decode<FoldRequest>(bytes);
-        if (!r || r->userId != s.UserId || r->tableKey != s.TableKey || r->position != s.Position) return;
-        s.LastSeenMs = nowMs;
-        if (!table.Fold(s.UserId, nowMs, pending_)) bad("fold");
-        return;
-    }
-    case GameCode::TableChat:
-        s.LastSeenMs = nowMs;
-        Chat(s, bytes, out);
-        return;
-    case GameCode::GiftRequest:
-        s.LastSeenMs = nowMs;
-        Gift(s, bytes, out);
-        return;
-    default:
-        return;
-    }
+        if (owns(s, r.userId, r.tableKey)) Chat(s, r, out);
+    });
+    dispatch_.On<GiftRequest>(
+        [=, this](const GiftRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
+            s.LastSeenMs = nowMs;
+            if (owns(s, r.userId, r.tableKey)) Gift(s, r, out);
+        });
 }
 
-void GameService::Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out) {
-    const auto r = decode<TableChat>(bytes);
-    if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
+void GameService::Refused(const Session& s, const char* what) {
+    LogLine(std::string("refused ") + what + " of " + who(s.UserId, s.Address, s.Port));
+}
+
+void GameService::Chat(Session& s, const TableChat& r, UdpEndpoint& out) {
     const auto account = accounts_.Find(s.UserId);
     if (!account) return;
     // The name comes from the account, not from the request, and the sender's table key stays private.
     TableChat relay;
     relay.userId = s.UserId;
     relay.name = Utf8ToGbk(account->Name);
-    relay.text = r->text;
+    relay.text = r.text;
     const wire::Bytes bytesOut = encodeRelayed(relay);
-    if (r->text.empty()) {
+    if (r.text.empty()) {
         out.Send(s.Address, s.Port, bytesOut);
         return;
     }
@@ -264,15 +258,13 @@ void GameService::Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpo
         pending_.push_back({member, bytesOut});
 }
 
-void GameService::Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out) {
-    const auto r = decode<GiftRequest>(bytes);
-    if (!r || r->userId != s.UserId || r->tableKey != s.TableKey) return;
-    const GiftItem* item = settings_.FindGift(r->giftId);
-    if (!item || r->receiverUserId == s.UserId || r->count <= 0) {
+void GameService::Gift(Session& s, const GiftRequest& r, UdpEndpoint& out) {
+    const GiftItem* item = settings_.FindGift(r.giftId);
+    if (!item || r.receiverUserId == s.UserId || r.count <= 0) {
         LogLine("refused gift of " + who(s.UserId, s.Address, s.Port));
         return;
     }
-    const auto t = accounts_.Gift(s.UserId, r->receiverUserId, item->Price, r->count);
+    const auto t = accounts_.Gift(s.UserId, r.receiverUserId, item->Price, r.count);
     if (!t) {
         LogLine("refused gift of " + who(s.UserId, s.Address, s.Port) + ": cannot pay or no receiver");
         return;
@@ -280,9 +272,9 @@ void GameService::Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpo
     out.Send(s.Address, s.Port, encode(GiftAck{}));
     GiftGiven g;
     g.giverUserId = s.UserId;
-    g.receiverUserId = r->receiverUserId;
-    g.giftId = r->giftId;
-    g.count = r->count;
+    g.receiverUserId = r.receiverUserId;
+    g.giftId = r.giftId;
+    g.count = r.count;
     g.giverCoins = clampCoins(t->Giver.Coins);
     g.giverSecondBalance = clampCoins(t->Giver.Bonus);
     g.receiverCoins = clampCoins(t->Receiver.Coins);
@@ -291,10 +283,10 @@ void GameService::Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpo
     const auto members = TableNumbered(s.TableNumber).Members();
     for (const std::uint32_t member : members)
         pending_.push_back({member, notice});
-    if (std::find(members.begin(), members.end(), r->receiverUserId) == members.end())
-        pending_.push_back({r->receiverUserId, notice});
-    LogLine("gift: user " + std::to_string(s.UserId) + " gives " + std::to_string(r->count) + " x gift " +
-            std::to_string(r->giftId) + " to user " + std::to_string(r->receiverUserId));
+    if (std::find(members.begin(), members.end(), r.receiverUserId) == members.end())
+        pending_.push_back({r.receiverUserId, notice});
+    LogLine("gift: user " + std::to_string(s.UserId) + " gives " + std::to_string(r.count) + " x gift " +
+            std::to_string(r.giftId) + " to user " + std::to_string(r.receiverUserId));
 }
 
 void GameService::EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out) {

@@ -3,6 +3,7 @@
 // client is a session bound to the address and port it logged in from; every later request must
 // come from there and carry the session's user id, table key and position where its record has
 // them, or it is dropped without effect. Time is passed in, so tests control the clock.
+#include "net/RecordDispatcher.h"
 #include "net/uZjhProtocol.h"
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
@@ -20,6 +21,9 @@ namespace zjh::server {
 class GameService final {
 public:
     GameService(Accounts& accounts, const Settings& settings, DeckSource deck = {});
+    // The record handlers hold a pointer to the service.
+    GameService(const GameService&) = delete;
+    GameService& operator=(const GameService&) = delete;
 
     void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                     std::int64_t nowMs, UdpEndpoint& out);
@@ -48,10 +52,10 @@ private:
     void Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                std::int64_t nowMs, UdpEndpoint& out);
     LoginReply AcceptedReply(const Account& account, const Session& s) const;
-    void Handle(Session& s, std::int32_t code, std::span<const std::uint8_t> bytes, std::int64_t nowMs,
-                UdpEndpoint& out);
-    void Chat(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
-    void Gift(Session& s, std::span<const std::uint8_t> bytes, UdpEndpoint& out);
+    void RegisterHandlers();
+    void Refused(const Session& s, const char* what);
+    void Chat(Session& s, const TableChat& r, UdpEndpoint& out);
+    void Gift(Session& s, const GiftRequest& r, UdpEndpoint& out);
     // Removes the session and its seat.
     void EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out);
     // Ends the sessions of the players the table stood up when a round started without them.
@@ -68,6 +72,7 @@ private:
     std::unordered_map<std::uint32_t, EndpointKey> byUser_;
     std::map<int, std::unique_ptr<Table>> tables_;
     std::vector<Outgoing> pending_;
+    GameDispatcher<Session&, std::int64_t, UdpEndpoint&> dispatch_;
 };
 
 } // namespace zjh::server

@@ -5,6 +5,7 @@
 #include "util/Gbk.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <sodium.h>
 #include <string_view>
@@ -52,54 +53,35 @@ std::uint32_t NewConnId() {
 } // namespace
 
 RoomService::RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort)
-    : accounts_(accounts), settings_(settings), roomPort_(roomPort) {}
+    : accounts_(accounts), settings_(settings), roomPort_(roomPort) {
+    using Out = UdpEndpoint&;
+    dispatch_.On<RoomLogin>([this](const RoomLogin& r, std::uint32_t address, std::uint16_t port, Out out) {
+        OnLogin(address, port, r, out);
+    });
+    dispatch_.On<RoomChat>([this](const RoomChat& r, std::uint32_t address, std::uint16_t port, Out out) {
+        if (FromSender(address, port, static_cast<std::uint32_t>(r.userId), r.tableNumber)) OnChat(r, out);
+    });
+    dispatch_.On<GiftSend>([this](const GiftSend& r, std::uint32_t address, std::uint16_t port, Out out) {
+        const RoomHeader header{RoomCode::GiftSend, r.tableNumber, r.userId, r.connId};
+        if (Member* m = Authenticated(address, port, header)) OnGift(*m, r, out);
+    });
+    // The header-only requests; a keep-alive only refreshes the member, which Authenticated does.
+    const auto onHeader = [this](RoomCode code, std::function<void(Member&, Out)> act) {
+        dispatch_.On<RoomHeader>(
+            code, [this, act](const RoomHeader& r, std::uint32_t address, std::uint16_t port, Out out) {
+                if (Member* m = Authenticated(address, port, r)) act(*m, out);
+            });
+    };
+    onHeader(RoomCode::Logout, [this](Member& m, Out out) { Remove(m.userId, out, "left"); });
+    onHeader(RoomCode::KeepAlive, [](Member&, Out) {});
+    onHeader(RoomCode::MicUp, [this](Member& m, Out out) { OnMic(m, true, out); });
+    onHeader(RoomCode::MicDown, [this](Member& m, Out out) { OnMic(m, false, out); });
+}
 
 void RoomService::OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                              UdpEndpoint& out) {
-    const auto code = roomCode(bytes);
-    if (!code) return;
-    switch (static_cast<RoomCode>(*code)) {
-    case RoomCode::Login:
-        OnLogin(address, port, bytes, out);
-        return;
-    case RoomCode::Chat:
-        if (const auto chat = decode<RoomChat>(bytes)) {
-            if (FromSender(address, port, static_cast<std::uint32_t>(chat->userId), chat->tableNumber)) {
-                OnChat(*chat, out);
-            }
-        }
-        return;
-    case RoomCode::GiftSend:
-        if (const auto gift = decode<GiftSend>(bytes)) {
-            const RoomHeader header{RoomCode::GiftSend, gift->tableNumber, gift->userId, gift->connId};
-            if (Member* m = Authenticated(address, port, header)) OnGift(*m, *gift, out);
-        }
-        return;
-    case RoomCode::Logout:
-    case RoomCode::KeepAlive:
-    case RoomCode::MicUp:
-    case RoomCode::MicDown:
-        break;
-    default:
-        return; // replies of the service itself and unknown codes
-    }
-    const auto header = decode<RoomHeader>(bytes);
-    if (!header) return;
-    Member* m = Authenticated(address, port, *header);
-    if (!m) return;
-    switch (header->code) {
-    case RoomCode::Logout:
-        Remove(m->userId, out, "left");
-        break;
-    case RoomCode::MicUp:
-        OnMic(*m, true, out);
-        break;
-    case RoomCode::MicDown:
-        OnMic(*m, false, out);
-        break;
-    default:
-        break; // a keep-alive only refreshes the member, which Authenticated did
-    }
+    // Replies of the service itself and unknown codes find no handler.
+    dispatch_.Dispatch(bytes, address, port, out);
 }
 
 RoomService::Member* RoomService::FromSender(std::uint32_t address, std::uint16_t port, std::uint32_t userId,
@@ -119,35 +101,33 @@ RoomService::Member* RoomService::Authenticated(std::uint32_t address, std::uint
     return FromSender(address, port, header.userId, header.tableNumber);
 }
 
-void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login,
                           UdpEndpoint& out) {
-    const auto login = decode<RoomLogin>(bytes);
-    if (!login) return;
     RoomLoginReply reply;
     reply.gifts = MakeGiftTable(settings_);
     const auto refuse = [&](const char* why) {
-        LogLine("room: login refused for " + Who(login->userId, address, port) + ": " + why);
+        LogLine("room: login refused for " + Who(login.userId, address, port) + ": " + why);
         reply.result = 1;
         out.Send(address, port, encode(reply));
     };
-    if (login->tableNumber < 1 || login->tableNumber > settings_.Tables) return refuse("no such table");
-    const auto account = accounts_.CheckLogin(login->userId, login->password);
+    if (login.tableNumber < 1 || login.tableNumber > settings_.Tables) return refuse("no such table");
+    const auto account = accounts_.CheckLogin(login.userId, login.password);
     if (!account) return refuse("wrong account or password");
 
     // A second login moves the member: the old address stops speaking for it.
-    if (const auto old = members_.find(login->userId);
-        old != members_.end() && old->second.table != login->tableNumber) {
-        Remove(login->userId, out, "moved to another table");
+    if (const auto old = members_.find(login.userId);
+        old != members_.end() && old->second.table != login.tableNumber) {
+        Remove(login.userId, out, "moved to another table");
     }
-    Room& room = rooms_[login->tableNumber];
-    const bool present = members_.contains(login->userId);
+    Room& room = rooms_[login.tableNumber];
+    const bool present = members_.contains(login.userId);
     if (!present && room.members.size() >= kRoomSize) {
-        if (room.members.empty()) rooms_.erase(login->tableNumber);
+        if (room.members.empty()) rooms_.erase(login.tableNumber);
         return refuse("the room is full");
     }
-    Member& m = members_[login->userId];
-    m.userId = login->userId;
-    m.table = login->tableNumber;
+    Member& m = members_[login.userId];
+    m.userId = login.userId;
+    m.table = login.tableNumber;
     m.address = address;
     m.port = port;
     m.connId = NewConnId();

@@ -6,6 +6,7 @@
 // Nothing a datagram says is trusted. A member is bound to the address and port it logged in from
 // and to its table; requests with a header must also carry the connection id its login reply
 // gave. Anything else is dropped without an answer and without effect.
+#include "room/RoomDispatcher.h"
 #include "room/uavProtocol.h"
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
@@ -28,6 +29,9 @@ public:
 
     // `roomPort` only names the speaker slots' media ports: the room port plus 1 and plus 2.
     RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort = 0);
+    // The record handlers hold a pointer to the service.
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
 
     void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                     UdpEndpoint& out);
@@ -51,8 +55,7 @@ private:
         std::array<std::uint32_t, 2> speakers{}; // 0 marks a free slot
     };
 
-    void OnLogin(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
-                 UdpEndpoint& out);
+    void OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login, UdpEndpoint& out);
     void OnChat(const RoomChat& chat, UdpEndpoint& out);
     void OnMic(Member& member, bool up, UdpEndpoint& out);
     void OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out);
@@ -73,6 +76,7 @@ private:
     std::int64_t nowMs_ = 0;
     std::map<std::uint32_t, Member> members_; // by user id
     std::map<std::int32_t, Room> rooms_;      // by table number; a room without members is dropped
+    RoomDispatcher<std::uint32_t, std::uint16_t, UdpEndpoint&> dispatch_;
 };
 
 } // namespace zjh::server
