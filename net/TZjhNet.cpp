@@ -2,16 +2,7 @@
 
 #include "net/uZjhProtocol.h"
 
-#include <thread>
-
 namespace zjh {
-
-TZjhNet::TZjhNet() {
-    client_.SetReceiveEvent([this](std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                                   const std::uint8_t* data) { OnDatagram(address, port, length, data); });
-    client_.Activate(true);
-    queue_.SetCapacity(IsSendCache::kDefaultCapacity);
-}
 
 void TZjhNet::SendLogin(std::uint32_t userId, std::int32_t position, std::string_view password) {
     SendPacket(encode(LoginRequest{userId, std::string(password), position}));
@@ -22,11 +13,8 @@ void TZjhNet::SendHeartbeat() {
 }
 
 void TZjhNet::SendLogout() {
-    const wire::Bytes record = encode(LogoutRequest{UserId, TableKey});
-    for (int i = 0; i < kLogoutCopies; ++i) {
-        if (i > 0) std::this_thread::sleep_for(kLogoutSpacing);
-        client_.SendTo(ServerAddress, ServerPort, record.data(), record.size(), kLogoutMode);
-    }
+    SendCopies(ServerAddress, ServerPort, encode(LogoutRequest{UserId, TableKey}), kLogoutCopies,
+               kLogoutSpacing, kLogoutMode);
 }
 
 void TZjhNet::SendReady(std::int32_t position) {
@@ -62,12 +50,7 @@ void TZjhNet::SendChat(std::string_view name, std::string_view text) {
 }
 
 void TZjhNet::SendPacket(std::span<const std::uint8_t> record) {
-    client_.SendTo(ServerAddress, ServerPort, record.data(), record.size(), kGameMode);
-}
-
-void TZjhNet::OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                         const std::uint8_t* data) {
-    queue_.Add(0, address, port, length, data);
+    SendTo(ServerAddress, ServerPort, record, kGameMode);
 }
 
 } // namespace zjh

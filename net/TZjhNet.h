@@ -1,14 +1,9 @@
 #pragma once
-// The table client's link to the game server. It owns one UDP client and one receive queue, holds
-// the login data, and builds and sends every client record; whatever the server sends piles up in
-// Queue() untouched until the table window's poll takes it. Nothing it sends is acknowledged, and
-// no operation reports success.
-//
-// Threads: OnDatagram runs on the UDP client's receive thread and touches only the queue; every
-// other member is for the UI thread.
-#include "platform/net/IPackudpClient.h"
+// The table client's link to the game server. It holds the login data and builds and sends every
+// client record; whatever the server sends piles up in Queue() untouched until the table window's
+// poll takes it. Nothing it sends is acknowledged, and no operation reports success.
+#include "net/UdpLink.h"
 #include "platform/net/IsNetFunc.h"
-#include "platform/net/IsSendCache.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,17 +13,14 @@
 
 namespace zjh {
 
-class TZjhNet final {
+class TZjhNet final : public UdpLink {
 public:
     static constexpr int kGameMode = 100;
     static constexpr int kLogoutMode = 1;
     static constexpr int kLogoutCopies = 6;
     static constexpr std::chrono::milliseconds kLogoutSpacing{20};
 
-    TZjhNet();
-    ~TZjhNet() = default;
-    TZjhNet(const TZjhNet&) = delete;
-    TZjhNet& operator=(const TZjhNet&) = delete;
+    TZjhNet() = default;
 
     // Written by the table window at login and on an accepted login reply.
     std::uint32_t ServerAddress = 0; // the 32-bit address form of IsNetFunc
@@ -55,21 +47,10 @@ public:
     void SendChat(std::string_view name, std::string_view text);
     void SendPacket(std::span<const std::uint8_t> record);
 
-    // The receive event: queues the datagram behind a leading 0 and does nothing else.
-    void OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                    const std::uint8_t* data);
-
-    IsSendCache& Queue() { return queue_; }
     const IsNetFunc& Helper() const { return helper_; }
-    // The local port of the link's socket (tests and tools address the link with it).
-    std::uint16_t LocalPort() const { return client_.LocalPort(); }
 
 private:
-    // Declared so that the client goes first on destruction: its receive thread writes to the
-    // queue until it is joined.
     IsNetFunc helper_;
-    IsSendCache queue_;
-    IPackudpClient client_;
 };
 
 } // namespace zjh

@@ -2,16 +2,7 @@
 
 #include "room/uavProtocol.h"
 
-#include <thread>
-
 namespace zjh {
-
-TavNetMng::TavNetMng() {
-    client_.SetReceiveEvent([this](std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                                   const std::uint8_t* data) { OnDatagram(address, port, length, data); });
-    client_.Activate(true);
-    queue_.SetCapacity(IsSendCache::kDefaultCapacity);
-}
 
 void TavNetMng::SetServer(std::uint32_t address, std::uint16_t port, std::uint32_t userId,
                           std::int32_t tableNumber, std::string_view password) {
@@ -27,11 +18,8 @@ void TavNetMng::Login() {
 }
 
 void TavNetMng::Logout() {
-    const wire::Bytes record = encode(RoomHeader{RoomCode::Logout, TableNumber, UserId, ConnId});
-    for (int i = 0; i < kLogoutCopies; ++i) {
-        client_.SendTo(ServerAddress, ServerPort, record.data(), record.size(), kLogoutMode);
-        if (i + 1 < kLogoutCopies) std::this_thread::sleep_for(kLogoutPause);
-    }
+    SendCopies(ServerAddress, ServerPort, encode(RoomHeader{RoomCode::Logout, TableNumber, UserId, ConnId}),
+               kLogoutCopies, kLogoutPause, kLogoutMode);
 }
 
 void TavNetMng::SendKeepAlive() {
@@ -56,12 +44,7 @@ void TavNetMng::SendGift(std::int32_t receiverUserId, std::int32_t giftId) {
 }
 
 void TavNetMng::SendPacket(std::span<const std::uint8_t> bytes) {
-    client_.SendTo(ServerAddress, ServerPort, bytes.data(), bytes.size(), kRoomMode);
-}
-
-void TavNetMng::OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                           const std::uint8_t* data) {
-    queue_.Add(0, address, port, length, data);
+    SendTo(ServerAddress, ServerPort, bytes, kRoomMode);
 }
 
 } // namespace zjh

@@ -2,11 +2,7 @@
 // The room panel's link to the room service, beside the game link and independent of it: its own
 // UDP client and receive queue. It only sends; every datagram that arrives goes unchanged into
 // Queue(), which the panel polls. Nothing it sends is acknowledged or reported.
-//
-// Threads: OnDatagram runs on the UDP client's receive thread and touches only the queue; every
-// other member is for the UI thread.
-#include "platform/net/IPackudpClient.h"
-#include "platform/net/IsSendCache.h"
+#include "net/UdpLink.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,7 +12,7 @@
 
 namespace zjh {
 
-class TavNetMng final {
+class TavNetMng final : public UdpLink {
 public:
     static constexpr int kRoomMode = 30;
     static constexpr int kLogoutMode = 1;
@@ -28,10 +24,7 @@ public:
         return static_cast<std::uint16_t>((gamePort + 5000u) % 65536u);
     }
 
-    TavNetMng();
-    ~TavNetMng() = default;
-    TavNetMng(const TavNetMng&) = delete;
-    TavNetMng& operator=(const TavNetMng&) = delete;
+    TavNetMng() = default;
 
     std::uint32_t ServerAddress = 0; // the game link's address, in the 32-bit address form
     std::uint16_t ServerPort = 0;    // the room port, see RoomPort
@@ -54,18 +47,6 @@ public:
     // Always a count of 1.
     void SendGift(std::int32_t receiverUserId, std::int32_t giftId);
     void SendPacket(std::span<const std::uint8_t> bytes);
-
-    // The receive event: queues the datagram behind a leading 0 and does nothing else.
-    void OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
-                    const std::uint8_t* data);
-
-    IsSendCache& Queue() { return queue_; }
-    std::uint16_t LocalPort() const { return client_.LocalPort(); }
-
-private:
-    // The client goes first on destruction: its receive thread writes to the queue until joined.
-    IsSendCache queue_;
-    IPackudpClient client_;
 };
 
 } // namespace zjh

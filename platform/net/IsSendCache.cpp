@@ -12,13 +12,24 @@ bool IsSendCache::Add(std::int32_t tag, std::uint32_t address, std::uint16_t por
     // Copy outside the lock: the UI thread should never wait for an allocation here.
     Entry entry{tag, address, port, {}};
     if (data != nullptr && length > 0) entry.bytes.assign(data, data + length);
-    std::lock_guard lock(mutex_);
-    if (entries_.size() >= capacity_) {
-        ++dropped_;
-        return false;
+    std::shared_ptr<const ArrivalNotice> notice;
+    {
+        std::lock_guard lock(mutex_);
+        if (entries_.size() >= capacity_) {
+            ++dropped_;
+            return false;
+        }
+        if (entries_.empty()) notice = notice_;
+        entries_.push_back(std::move(entry));
     }
-    entries_.push_back(std::move(entry));
+    if (notice && *notice) (*notice)();
     return true;
+}
+
+void IsSendCache::SetArrivalNotice(ArrivalNotice notice) {
+    auto shared = notice ? std::make_shared<const ArrivalNotice>(std::move(notice)) : nullptr;
+    std::lock_guard lock(mutex_);
+    notice_ = std::move(shared);
 }
 
 std::size_t IsSendCache::Count() const {

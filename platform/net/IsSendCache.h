@@ -3,9 +3,16 @@
 // calls Add; the UI thread calls Count, then Peek, handles the item and calls Remove, until Peek
 // finds nothing. A peeked item's bytes stay valid until that item is removed, because nothing but
 // Remove ever drops an item and adding never moves the items already queued.
+//
+// Instead of polling, the UI thread can be woken: the arrival notice is called (on the adding
+// thread, outside the lock) by every Add that finds the queue empty. A consumer that drains until
+// Peek fails therefore never misses an item: either its last Peek saw the item, or the item was
+// added to an empty queue and the notice fired.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -23,6 +30,11 @@ struct QueueItem {
 class IsSendCache final {
 public:
     static constexpr std::size_t kDefaultCapacity = 10240;
+    using ArrivalNotice = std::function<void()>;
+
+    // Replaces the notice; an empty function removes it. A notice already running on another
+    // thread finishes with the old function.
+    void SetArrivalNotice(ArrivalNotice notice);
 
     // Datagrams beyond this many waiting ones are dropped, not the waiting ones: the oldest are the
     // records the table needs first.
@@ -55,6 +67,7 @@ private:
     std::deque<Entry> entries_;
     std::size_t capacity_ = kDefaultCapacity;
     std::uint64_t dropped_ = 0;
+    std::shared_ptr<const ArrivalNotice> notice_;
 };
 
 } // namespace zjh
