@@ -79,6 +79,10 @@ void TD2_Base::SetEnabled(bool value) {
 
 void TD2_Base::Tick() {}
 
+void TD2_Base::AnimationStarted() {
+    if (TD2_Manager* manager = layers_.Manager()) manager->WakeAnimation();
+}
+
 void TD2_Base::MouseEnter() {
     hovered_ = true;
 }

@@ -66,7 +66,11 @@ public:
     void Click();
 
     virtual void SetEnabled(bool value);
+    // Called on each animation step while any sprite animates. A sprite that needs steps says so
+    // by Animating() and calls AnimationStarted() when it begins: the manager's timer runs only
+    // while some sprite animates, so a still table costs nothing.
     virtual void Tick();
+    virtual bool Animating() const { return false; }
     virtual void MouseEnter();
     virtual void MouseLeave();
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
@@ -75,6 +79,8 @@ public:
 
 protected:
     virtual TFloatRect AdjustLocation(const TFloatRect& requested);
+    // Wakes the manager's animation timer.
+    void AnimationStarted();
     void SetLoaded(bool value) { loaded_ = value; }
 
 private:

@@ -39,8 +39,12 @@ TD2_Manager::TD2_Manager(QWidget* parent) : QWidget(parent) {
     InstallFontSubstitutions();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
+    animTimer_.SetEnabled(false);
     animTimer_.SetOnTimer([this](TsTimer*) { AnimStep(); });
     animTimer_.SetInterval(kAnimInterval);
+}
+
+void TD2_Manager::WakeAnimation() {
     animTimer_.SetEnabled(true);
 }
 
@@ -63,6 +67,10 @@ void TD2_Manager::AnimStep() {
     TD2_Layers::Walk walk(layers_);
     for (int i = 0; i < layers_.Count(); ++i)
         layers_.Items(i)->Tick();
+    bool animating = false;
+    for (int i = 0; i < layers_.Count() && !animating; ++i)
+        animating = layers_.Items(i)->Animating();
+    if (!animating) animTimer_.SetEnabled(false);
 }
 
 void TD2_Manager::DoMouseDown(TMouseButton button, TShiftState shift, int x, int y) {

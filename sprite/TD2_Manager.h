@@ -2,8 +2,8 @@
 // The control every table sprite lives on. It owns the ordered layer collection and a 32-bit back
 // buffer, paints the layers bottom to top over its background colour, recomposes only the pixels
 // of sprites that asked for a repaint, routes the mouse to the sprites by its own rules, drives
-// every animation from one 15 ms timer (at most one step per 40 ms), and lets the user drag the
-// whole window by a strip along its top edge.
+// every animation from one 15 ms timer (at most one step per 40 ms) that runs only while some
+// sprite animates, and lets the user drag the whole window by a strip along its top edge.
 #include "sprite/TD2_Layers.h"
 #include "sprite/TD2_Types.h"
 #include "util/TsTimer.h"
@@ -36,8 +36,11 @@ public:
     int AnimFrame() const { return animFrame_; }
     std::uint32_t LastAnimTick() const { return lastAnimTick_; }
     const TsTimer& AnimTimer() const { return animTimer_; }
-    // The timer's handler: one animation step unless the last one was under 40 ms ago.
+    // The timer's handler: one animation step unless the last one was under 40 ms ago. After a
+    // step in which no sprite animates any more, the timer stops.
     void AnimStep();
+    // Starts the animation timer if it is not running; sprites call it when they begin to animate.
+    void WakeAnimation();
 
     // Mouse routing, as the Qt event handlers call it.
     void DoMouseDown(TMouseButton button, TShiftState shift, int x, int y);

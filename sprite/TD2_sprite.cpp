@@ -37,6 +37,7 @@ void TD2_sprite::Play() {
     currentFrame_ = 0;
     lastTick_ = Layers().Now();
     Changed();
+    AnimationStarted();
 }
 
 void TD2_sprite::SetPlaying(bool value) {
@@ -44,6 +45,7 @@ void TD2_sprite::SetPlaying(bool value) {
     playing_ = value;
     // Only the changed sprite is recomposed, so a frame that stops showing must say so.
     Changed();
+    if (playing_) AnimationStarted();
 }
 
 void TD2_sprite::Tick() {

@@ -32,6 +32,7 @@ public:
     int Interval() const { return interval_; }
 
     void Tick() override;
+    bool Animating() const override { return playing_; }
     void Paint(QPainter& buffer) override;
     QRect PaintBounds() const override;
 

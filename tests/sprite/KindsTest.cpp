@@ -95,14 +95,20 @@ TEST_F(KindsTest, NonLoopingAnimationShowsEachFrameOnceThenNothing) {
     EXPECT_EQ(s->FrameCount(), 4);
     EXPECT_EQ(Pixel(25, 25), qRgb(0, 0, 0)); // not playing: not drawn
     now = 5000;
+    EXPECT_FALSE(manager.AnimTimer().Armed()) << "nothing animates yet";
     s->Play();
     std::vector<int> shown;
+    std::vector<bool> armed;
     for (int step = 0; step < 14; ++step) {
         now += 45;
+        armed.push_back(manager.AnimTimer().Armed());
         manager.AnimStep();
         shown.push_back(s->Playing() ? qRed(Pixel(25, 25)) : 0);
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 0, 0, 0}));
+    // The timer runs from Play until the step after the last frame, then rests.
+    EXPECT_EQ(armed, (std::vector<bool>{true, true, true, true, true, true, true, true, true, true, true,
+                                        true, false, false}));
     EXPECT_EQ(s->CurrentFrame(), 0);
     EXPECT_EQ(Pixel(25, 25), qRgb(0, 0, 0));
 }

@@ -130,7 +130,7 @@ TEST_F(ManagerTest, CallbacksMayRemoveSpritesAndThrowWithoutHarm) {
 }
 
 TEST_F(ManagerTest, AnimationStepsAreAtLeast40MsApartOnA15MsTimer) {
-    EXPECT_TRUE(manager.AnimTimer().Armed());
+    EXPECT_FALSE(manager.AnimTimer().Armed()) << "a still table runs no timer";
     EXPECT_EQ(manager.AnimTimer().Interval(), 15);
     AddProbe("a", {0, 0, 1, 1});
     // Start just below the wrap of the millisecond count.
