@@ -10,7 +10,7 @@ using namespace wire;
 
 namespace {
 
-// Field offsets, one block per record, written as the layout tables give them. The static_asserts
+// Field offsets, one block per record: the byte at which each field starts on the wire. The static_asserts
 // tie the last field to the record size so a mistyped offset cannot go unnoticed.
 namespace player_record {
 constexpr std::size_t userId = 0, name = 4, nameWidth = 21, headIcon = 25, coins = 26, secondBalance = 30,

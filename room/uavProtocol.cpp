@@ -10,8 +10,8 @@ using namespace wire;
 
 namespace {
 
-// Field offsets, one block per record, as the layout tables give them; the static_asserts tie the
-// last field to the record size.
+// Field offsets, one block per record: the byte at which each field starts on the wire. The
+// static_asserts tie the last field to the record size.
 namespace header {
 constexpr std::size_t code = 0, tableNumber = 1, userId = 5, connId = 9;
 static_assert(connId + 4 == RoomHeader::kSize);

@@ -6,11 +6,7 @@
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
 #include "server/game/GameService.h"
-
-#if __has_include("server/room/RoomService.h")
 #include "server/room/RoomService.h"
-#define ZJH_HAVE_ROOM 1
-#endif
 
 #include <array>
 #include <atomic>
@@ -175,9 +171,7 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     game.Bind(*address, gamePort);
     room.Bind(*address, roomPort);
     GameService gameService(accounts, settings);
-#ifdef ZJH_HAVE_ROOM
     RoomService roomService(accounts, settings, roomPort);
-#endif
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;
@@ -207,22 +201,15 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             if (!got) break;
             gameService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), now, game);
         }
-#ifdef ZJH_HAVE_ROOM
         for (int i = 0; i < 256; ++i) {
             const auto got = room.Receive(buffer);
             if (!got) break;
             roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
         }
-#else
-        while (room.Receive(buffer)) {
-        }
-#endif
         if (now - lastTick >= 100) {
             lastTick = now;
             gameService.Tick(now, game);
-#ifdef ZJH_HAVE_ROOM
             roomService.Tick(now, room);
-#endif
         }
     }
     // Rounds cut short give their stakes back, as a restart would.

@@ -130,8 +130,10 @@ private:
         const char c = current();
         if (isDigitOrPoint(c)) return number();
         if (c == '(') {
+            if (!enter()) return 0;
             ++pos_;
             const double v = expression();
+            --depth_;
             if (current() == ')')
                 ++pos_;
             else
@@ -142,8 +144,11 @@ private:
                                                       "EXP",    "LN",     "TAN",    "COS",  "SIN"};
         for (std::string_view name : kNames) {
             if (std::string_view(s_).substr(pos_, name.size()) == name) {
+                if (!enter()) return 0;
                 pos_ += name.size();
-                return apply(name, factor());
+                const double argument = factor();
+                --depth_;
+                return apply(name, argument);
             }
         }
         error_ = true;
@@ -183,9 +188,21 @@ private:
         return std::sin(x);
     }
 
+    // One more level of parentheses or function calls; refused as a syntax error past the limit,
+    // so that deep input cannot exhaust the stack.
+    bool enter() {
+        if (depth_ >= kMaxFormulaNesting) {
+            error_ = true;
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
+
     const std::string& s_;
     std::size_t pos_ = 0;
     bool error_ = false;
+    int depth_ = 0;
 };
 
 } // namespace

@@ -47,6 +47,9 @@ private:
     double value_ = 0;
 };
 
+// Parentheses and function calls nest at most this deep; deeper is a syntax error.
+inline constexpr int kMaxFormulaNesting = 64;
+
 // Normalises and evaluates `text`. Returns false on a syntax error (result 0); throws EMathError
 // on an arithmetic fault.
 bool CalculateFormula(std::string_view text, double& result);

@@ -1,5 +1,5 @@
 #pragma once
-// Builds expected datagrams by hand, field after field, as the layout tables list them. Tests
+// Builds expected datagrams by hand, field after field in wire order. Tests
 // compare encoder output against these so that a wrong offset in the code under test cannot hide
 // behind the same mistake in the expectation.
 #include <cstdint>

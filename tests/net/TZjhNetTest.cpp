@@ -32,7 +32,7 @@ protected:
     }
 };
 
-// A peer that knows only the layout tables receives every request byte for byte.
+// A plain socket peer, sharing no code with the link, receives every request byte for byte.
 TEST_F(GameLink, EveryRequestOnTheWire) {
     link.SendLogin(77, 13, std::string(40, 'p'));
     EXPECT_EQ(next(),

@@ -44,7 +44,7 @@ TEST_F(RoomLink, SetServerStoresAndSendsNothing) {
     EXPECT_FALSE(service.receive(std::chrono::milliseconds(50)));
 }
 
-// A peer that knows only the layout tables receives every message byte for byte.
+// A plain socket peer, sharing no code with the link, receives every message byte for byte.
 TEST_F(RoomLink, EveryMessageOnTheWire) {
     link.Login();
     EXPECT_EQ(next(), ByteBuilder().u8(1).i32(3).i32(4242).text(std::string(16, 'k'), 17).bytes());

@@ -63,6 +63,30 @@ TEST(Teval, SyntaxErrorsGiveZeroAndErrore) {
     }
 }
 
+TEST(Teval, NestingIsLimitedTo64Levels) {
+    const auto nested = [](int levels, const std::string& open, const std::string& close) {
+        std::string s;
+        for (int i = 0; i < levels; ++i)
+            s += open;
+        s += "2";
+        for (int i = 0; i < levels; ++i)
+            s += close;
+        return s;
+    };
+    double v = 0;
+    EXPECT_TRUE(CalculateFormula(nested(64, "(", ")"), v));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(CalculateFormula(nested(64, "ABS", ""), v));
+    EXPECT_EQ(v, 2);
+    EXPECT_TRUE(CalculateFormula(nested(32, "SQRT(", ")"), v)); // two levels each
+    for (const std::string& deep :
+         {nested(65, "(", ")"), nested(65, "ABS", ""), nested(33, "SQRT(", ")"), nested(100000, "(", ")"),
+          nested(100000, "(-", ")"), nested(100000, "SIN", ""), std::string(100000, '(')}) {
+        EXPECT_FALSE(CalculateFormula(deep, v)) << deep.substr(0, 20) << " x " << deep.size();
+        EXPECT_EQ(v, 0);
+    }
+}
+
 TEST(Teval, ArithmeticFaultsReachTheCallerAndKeepThePreviousResult) {
     for (const char* bad : {"-2^2", "1/0", "0/0", "LN0", "LN(-1)", "SQRT(-1)", "ARCSIN1", "ARCCOS0",
                             "ARCSIN2", "EXP1000", "1E999", "10^400", "0^2"}) {
