@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# Every tracked C++ file keeps the project's format (.clang-format).
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DZJH_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)zjh::StrToIntDef(value, 0);
     }
 
-    const QImage picture = zjh::DecodeBmp(QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                                  static_cast<qsizetype>(size)));
+    const QImage picture = zjh::DecodeBmp(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     if (!picture.isNull() && (picture.width() <= 0 || picture.height() <= 0)) __builtin_trap();
     return 0;
 }

@@ -105,7 +105,8 @@ TEST(RecordDispatch, EveryRoomCodeReachesItsHandler) {
     for (const RoomCode code : {RoomCode::Logout, RoomCode::KeepAlive, RoomCode::MicUp, RoomCode::MicDown}) {
         RoomHeader header;
         header.code = code;
-        checkOne<RoomHeader>(d, seen, code, "header " + std::to_string(static_cast<int>(code)), encode(header));
+        checkOne<RoomHeader>(d, seen, code, "header " + std::to_string(static_cast<int>(code)),
+                             encode(header));
     }
     seen = {};
     RoomHeader header;

@@ -108,8 +108,9 @@ TEST_F(PictureTest, PngAndOtherDepthsGoThroughQt) {
     const QImage png = LoadPicture(path("a.png"));
     ASSERT_FALSE(png.isNull());
     EXPECT_EQ(qAlpha(png.pixel(1, 0)), 128);
-    QImage indexed =
-        sample().convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
+    QImage indexed = sample()
+                         .convertToFormat(QImage::Format_RGB32)
+                         .convertToFormat(QImage::Format_Indexed8, Qt::AvoidDither);
     ASSERT_TRUE(indexed.save(path("i.bmp"), "BMP"));
     const QImage i = LoadPicture(path("i.bmp"));
     ASSERT_FALSE(i.isNull());
