@@ -104,6 +104,12 @@ TsRect TsIni::ReadRect(std::string_view section, std::string_view key) const {
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
+    return SplitDelimitedText(text, ',');
+}
+
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter) {
+    // The text ends at its first zero byte, as a C string would.
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
     std::vector<std::string> items;
     std::size_t p = 0;
     const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
@@ -130,13 +136,13 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
             }
         } else {
             const std::size_t start = p;
-            while (p < text.size() && !isBlank(text[p]) && text[p] != ',')
+            while (p < text.size() && !isBlank(text[p]) && text[p] != delimiter)
                 ++p;
             item.assign(text.substr(start, p - start));
         }
         items.push_back(std::move(item));
         skipBlanks();
-        if (at(p) == ',') {
+        if (at(p) == delimiter) {
             if (p + 1 == text.size()) items.emplace_back();
             ++p;
             skipBlanks();
@@ -146,6 +152,10 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
 }
 
 int StrToIntDef(std::string_view text, int def) {
+    return TryStrToInt(text).value_or(def);
+}
+
+std::optional<int> TryStrToInt(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -159,12 +169,13 @@ int StrToIntDef(std::string_view text, int def) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty()) return def;
+    // One sign at most, before the "$": the digits themselves carry none.
+    if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
     long long v = 0;
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
-    if (ec != std::errc() || ptr != text.data() + text.size()) return def;
+    if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
     if (negative) v = -v;
-    if (v < INT32_MIN || v > INT32_MAX) return def;
+    if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
     return static_cast<int>(v);
 }
 

@@ -2,6 +2,7 @@
 // Read-only INI reader for the skin layouts. Works on the file's own bytes (GBK for the skins):
 // no byte-order mark, no escaping. Lookups answer from the first matching section and the first
 // matching key.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -36,7 +37,13 @@ private:
 // a blank also separating two items, double quotes around an item with blanks or commas.
 std::vector<std::string> SplitCommaText(std::string_view text);
 
+// The same rule with any delimiter: the rank file splits "title=threshold" lines at "=". A
+// delimiter at the very end gives a last, empty item; two in a row give an empty item between them.
+std::vector<std::string> SplitDelimitedText(std::string_view text, char delimiter);
+
 // A decimal (or $hex) 32-bit integer, or `def` when the text is not one.
 int StrToIntDef(std::string_view text, int def);
+// The same conversion, or nothing when the text is not such a number or leaves 32 bits.
+std::optional<int> TryStrToInt(std::string_view text);
 
 } // namespace zjh

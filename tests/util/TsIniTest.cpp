@@ -82,5 +82,38 @@ TEST(TsIni, MissingFileRaises) {
     EXPECT_THROW(ini.LoadFromFile((dir.path() + "/none.ini").toStdString()), std::runtime_error);
 }
 
+TEST(TsIni, IntegersWithOneSignAndDecimalOrDollarHex) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"12", 12},
+        {"-12", -12},
+        {"+12", 12},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"0x10", 16},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"--5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"$-5", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"$", std::nullopt},
+        {"12x", std::nullopt},
+        {" 12", std::nullopt},
+    };
+    for (const auto& [text, value] : cases) {
+        EXPECT_EQ(TryStrToInt(text), value) << text;
+        EXPECT_EQ(StrToIntDef(text, -99), value.value_or(-99)) << text;
+    }
+}
+
+TEST(TsIni, SplitsAtAnyDelimiter) {
+    using Items = std::vector<std::string>;
+    EXPECT_EQ(SplitDelimitedText("a=b", '='), (Items{"a", "b"}));
+    EXPECT_EQ(SplitDelimitedText("a,b", '='), (Items{"a,b"}));
+    EXPECT_EQ(SplitCommaText("1, 2,\"x y\""), (Items{"1", "2", "x y"}));
+}
+
 } // namespace
 } // namespace zjh

@@ -1,0 +1,94 @@
+#include "table/SeatGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace zjh {
+namespace {
+
+// The table area of the default window (1000 x 700: the right column takes 213 pixels, the top
+// strip 25) and a second, odd size so that the halving is seen to truncate.
+constexpr std::pair<int, int> kSizes[] = {{785, 670}, {641, 501}};
+
+TEST(SeatGeometry, Anchors) {
+    for (const auto& [W, H] : kSizes) {
+        const int hh = (H - 108) / 2, ww = (W - 190) / 2;
+        EXPECT_EQ(SeatAnchor(0, W, H), (TsRect{20, hh - 53, 190, hh + 137}));
+        EXPECT_EQ(SeatAnchor(1, W, H), (TsRect{20, -53, 190, 155}));
+        EXPECT_EQ(SeatAnchor(2, W, H), (TsRect{ww, -98, ww + 190, 155}));
+        EXPECT_EQ(SeatAnchor(3, W, H), (TsRect{W - 200, -33, W, 155}));
+        EXPECT_EQ(SeatAnchor(4, W, H), (TsRect{W - 210, hh - 51, W, hh + 137}));
+        EXPECT_EQ(SeatAnchor(5, W, H), (TsRect{0, H - 79, 190, H + 29}));
+    }
+}
+
+TEST(SeatGeometry, LabelsAndHeadAroundTheAnchor) {
+    const TsRect a{100, 200, 290, 390};
+    const int L = a.Left, T = a.Top, B = a.Bottom;
+    struct Row {
+        TTablePoint head;
+        TsRect name, level, coins;
+    };
+    const Row rows[kSeatCount] = {
+        {{L + 10, T + 70},
+         {L + 20, T + 70, L + 100, T + 20},
+         {L + 100, T + 70, L + 100, T + 20},
+         {L + 8000, T - 38, L + 160, B}},
+        {{L + 10, T + 210},
+         {L + 1, T + 210, L + 100, T + 20},
+         {L + 80, T + 210, L + 100, T + 20},
+         {L + 5000, T + 210, L + 160, B}},
+        {{L + 10, T + 210},
+         {L, T + 210, L + 100, T + 20},
+         {L + 120, T + 210, L + 100, T + 20},
+         {L + 8000, T + 180, L + 160, B}},
+        {{L - 30, T + 210},
+         {L - 70, T + 210, L + 100, T + 20},
+         {L + 50, T + 210, L + 100, T + 20},
+         {L - 4000, T + 210, L + 160, B}},
+        {{L - 30, T + 70},
+         {L - 50, T + 70, L + 100, T + 20},
+         {L + 70, T + 70, L + 100, T + 20},
+         {L - 5000, T - 37, L + 160, B}},
+        {{L + 220, T + 70},
+         {L + 250, T + 72, L + 100, T + 20},
+         {L + 400, T + 48, L + 160, B},
+         {L + 335, T + 48, L + 160, B}},
+    };
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const TSeatPlaces p = SeatPlaces(seat, a);
+        const Row& r = rows[seat];
+        EXPECT_EQ(p.Head, r.head) << seat;
+        EXPECT_EQ(p.Name, r.name) << seat;
+        EXPECT_EQ(p.Level, r.level) << seat;
+        EXPECT_EQ(p.Coins, r.coins) << seat;
+    }
+}
+
+TEST(SeatGeometry, MarksCardsAndCountdown) {
+    const TsRect a{100, 200, 290, 390};
+    const int L = a.Left, T = a.Top;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const TSeatPlaces p = SeatPlaces(seat, a);
+        if (seat == kLocalSeat) {
+            EXPECT_EQ(p.Marks, (TTablePoint{L + 360, T - 30}));
+            EXPECT_EQ(p.Cards[0], (TTablePoint{L + 350, T - 145}));
+            EXPECT_EQ(p.Cards[2], (TTablePoint{L + 390, T - 145}));
+            EXPECT_EQ(p.CountdownBack, (TTablePoint{L + 220, T - 50}));
+            EXPECT_EQ(p.CardOrigin, (TTablePoint{L + 280, T - 60}));
+        } else {
+            EXPECT_EQ(p.Marks, (TTablePoint{L + 60, T + 125})) << seat;
+            EXPECT_EQ(p.Cards[0], (TTablePoint{L + 40, T + 104}));
+            EXPECT_EQ(p.Cards[1], (TTablePoint{L + 60, T + 104}));
+            EXPECT_EQ(p.Cards[2], (TTablePoint{L + 80, T + 104}));
+            EXPECT_EQ(p.CountdownBack, (TTablePoint{L - 20, T + 100}));
+            EXPECT_EQ(p.CardOrigin, (TTablePoint{L + 40, T + 104}));
+        }
+    }
+    EXPECT_EQ(CountdownDigitsRect({10, 20}, 30, 40), (TsRect{24, 44, 54, 84}));
+    // A seat number from nowhere is placed like seat 0 instead of reading outside the table.
+    EXPECT_EQ(SeatPlaces(-1, a).Head, SeatPlaces(0, a).Head);
+    EXPECT_EQ(SeatPlaces(6, a).Marks, SeatPlaces(0, a).Marks);
+}
+
+} // namespace
+} // namespace zjh
