@@ -26,7 +26,7 @@ const QImage& SkinButton::CurrentImage() const {
     const QImage* chosen = &DefImage;
     if (!isEnabled())
         chosen = &DefDisableImage;
-    else if (isDown())
+    else if (isDown() || isChecked())
         chosen = &DefDownImage;
     else if (hovered_)
         chosen = &DefActiveImage;

@@ -1,7 +1,8 @@
 #pragma once
 // A push button drawn from five pictures: normal, hover, pressed, disabled and a shape mask. The
 // skin engine fills the pictures from a strip and then calls UpdateShape; the caption is the
-// button's text, centred over the picture. A state without its picture shows the normal one.
+// button's text, centred over the picture. A state without its picture shows the normal one; a
+// checked toggle button shows its pressed picture.
 #include <QAbstractButton>
 #include <QImage>
 

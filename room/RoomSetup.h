@@ -1,0 +1,35 @@
+#pragma once
+// Where the room panel and its receive windows find their files and their engine. The defaults are
+// the installed program's; tests point them at fixtures and a recording engine.
+#include "platform/av/IZelAvEngine.h"
+#include "platform/av/SilentAvEngine.h"
+#include "util/TsFunction.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace zjh {
+
+struct RoomSetup {
+    // The executable's folder with a trailing "/": tvskin/, Gift/, pic/ and the gift player.
+    QString appDir = TsFunction::AppPath();
+    // The receive windows' idle picture; relative to the current directory, as the table's skin.
+    QString idleVideoPicture = QStringLiteral("zjh/skin/img_vadio.bmp");
+    // The gift animation player; empty: "tovanixflash.exe" in appDir.
+    QString giftPlayer;
+    // Null: the silent engine. Must outlive the panel.
+    IZelAvEngine* engine = nullptr;
+    // Makes the empty-line notice as a hidden child of the given window (the table window); null:
+    // the panel's own picture of it.
+    std::function<std::unique_ptr<QWidget>(QWidget* parent)> makeNotice;
+
+    IZelAvEngine& Engine() const { return engine ? *engine : SilentAvEngine::Instance(); }
+    QString GiftPlayer() const {
+        return giftPlayer.isEmpty() ? appDir + QStringLiteral("tovanixflash.exe") : giftPlayer;
+    }
+};
+
+} // namespace zjh
