@@ -1,0 +1,14 @@
+#pragma once
+// Every duration of the table window, in one place.
+#include <chrono>
+
+namespace zjh::timings {
+
+using std::chrono::milliseconds;
+
+// How long the client waits for the server's answer to its login before it gives up and says so.
+inline constexpr milliseconds kLoginReplyWait{15000};
+// Between the leave and the fold sent when the player quits a round being played.
+inline constexpr milliseconds kLeaveToFold{200};
+
+} // namespace zjh::timings

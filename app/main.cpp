@@ -1,0 +1,94 @@
+// zjh-client: one player's seat at a Zha Jin Hua table.
+//
+//   zjh-client "address|port|position|user id|password"   seat the player as a lobby does
+//   zjh-client                                            ask with the login dialog
+#include "app/LaunchArgument.h"
+#include "app/TFrmZjh.h"
+#include "platform/gui/Picture.h"
+#include "util/Guard.h"
+#include "util/Logging.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: zjh-client [\"address|port|position|user id|password\"]\n"
+    "  address   the game server's IPv4 address as one 32-bit number: its four bytes in network\n"
+    "            order read as a little-endian integer (127.0.0.1 is 16777343)\n"
+    "  port      the game server's UDP port; the room service listens 5000 above it\n"
+    "  position  table number x 6 + seat\n"
+    "Without an argument the login dialog asks for the server and the account.\n";
+
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(signalPipe[1], &byte, 1);
+}
+
+// The files without which no table can be shown; a missing one ends the start with its name.
+QString missingEssential(const QString& appDir) {
+    for (const char* name : {"zjh/skin/form_main.ini", "tvskin/rv_form.ini", "tvskin/rv_video.ini"}) {
+        QFile f(appDir + name);
+        if (!f.open(QIODevice::ReadOnly)) return name;
+    }
+    if (zjh::LoadPicture(appDir + "zjh/skin/poker.bmp").isNull()) return "zjh/skin/poker.bmp";
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("zjh-client %s\n", ZJH_VERSION);
+            return 0;
+        }
+    }
+    std::optional<zjh::LaunchArgument> launch;
+    if (argc > 1) {
+        std::string error;
+        launch = zjh::ParseLaunchArgument(argv[1], error);
+        if (!launch) {
+            std::fprintf(stderr, "zjh-client: %s; the argument looks like \"%s\" (zjh-client --help)\n",
+                         error.c_str(), zjh::kLaunchArgumentForm.data());
+            return 2;
+        }
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("诈金花"));
+    const QString appDir = QCoreApplication::applicationDirPath() + "/";
+    if (const QString missing = missingEssential(appDir); !missing.isEmpty()) {
+        std::fprintf(stderr, "zjh-client: cannot read %s in %s\n", missing.toUtf8().constData(),
+                     appDir.toUtf8().constData());
+        return 1;
+    }
+
+    zjh::TFrmZjh window(appDir);
+    // SIGTERM and SIGINT close the table as its close button does, logout included.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+    QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &window, [&] {
+        char byte = 0;
+        [[maybe_unused]] const auto n = ::read(signalPipe[0], &byte, 1);
+        zjh::Guarded(zjh::LogApp(), "signal", [&] { window.CloseTable(false); });
+    });
+    if (!window.LogIn(launch)) return 0; // the dialog was cancelled: nothing was sent
+    return QApplication::exec();
+}
