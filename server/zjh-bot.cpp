@@ -145,7 +145,29 @@ private:
             s->reported = b.Phase();
             allOver = allOver && (b.Phase() == BotPhase::Done || b.Phase() == BotPhase::Refused);
         }
+        LeaveWhenAlone();
         return allOver;
+    }
+
+    // Bots seated at different times finish their rounds at different times; once the others
+    // have played theirs and left, the last one would wait for company for ever.
+    void LeaveWhenAlone() {
+        if (seats_.size() < 2) return;
+        BotPlayer* lone = nullptr;
+        int waiting = 0;
+        bool someoneFinished = false;
+        for (auto& s : seats_) {
+            BotPlayer& b = s->bot;
+            if (b.Phase() == BotPhase::Done && b.RoundsPlayed() > 0) someoneFinished = true;
+            if (b.Phase() == BotPhase::Done || b.Phase() == BotPhase::Refused) continue;
+            ++waiting;
+            lone = &b;
+        }
+        if (waiting == 1 && someoneFinished && lone->Phase() == BotPhase::Seated) {
+            LogLine("bot " + std::to_string(lone->UserId()) +
+                    " leaves: the other bots have played their rounds");
+            lone->Stop();
+        }
     }
 
     std::uint32_t address_;

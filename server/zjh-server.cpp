@@ -2,6 +2,7 @@
 // and the room service on that port plus 5000, both polled together so that the accounts database
 // is only ever touched from this thread.
 #include "server/core/Accounts.h"
+#include "server/core/Guards.h"
 #include "server/core/Log.h"
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
@@ -28,6 +29,9 @@ using namespace zjh::server;
 namespace {
 
 constexpr const char* version = "zjh-server 0.1.0";
+
+// Threads that check passwords; each check holds a few tens of MB while it runs.
+constexpr int kHashWorkers = 2;
 
 constexpr const char* usage =
     "usage: zjh-server [options]\n"
@@ -163,6 +167,16 @@ int checkCommand(Accounts& accounts, const std::vector<std::string>& args) {
     return ok ? 0 : 1;
 }
 
+// One step of the loop for one service. A fault (a database that refuses a write, a full disk)
+// ends that step, not the server; the rounds and coins stay as the database holds them.
+template <class Step> void guarded(const char* what, Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        LogLine(std::string(what) + " failed: " + e.what());
+    }
+}
+
 int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     const auto address = zjh::IsNetFunc::ParseAddress(o.address);
     const auto gamePort = static_cast<std::uint16_t>(o.port);
@@ -170,8 +184,10 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     UdpEndpoint game, room;
     game.Bind(*address, gamePort);
     room.Bind(*address, roomPort);
-    GameService gameService(accounts, settings);
-    RoomService roomService(accounts, settings, roomPort);
+    // Password checks run on their own threads, so that logins never hold up the tables.
+    Guards guards(settings, accounts, kHashWorkers);
+    GameService gameService(accounts, settings, {}, &guards);
+    RoomService roomService(accounts, settings, roomPort, &guards);
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;
@@ -188,32 +204,46 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     std::array<std::uint8_t, 2048> buffer{};
     std::int64_t lastTick = 0;
     while (!stopRequested) {
-        std::array<pollfd, 2> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0}};
+        std::array<pollfd, 3> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0},
+                                  pollfd{guards.Checks.WakeFd(), POLLIN, 0}};
         const int ready = ::poll(fds.data(), fds.size(), 100);
         if (ready < 0 && errno != EINTR) {
             LogLine("poll failed; stopping");
             break;
         }
         const std::int64_t now = nowMs();
+        if (fds[2].revents & POLLIN) {
+            guards.Checks.ClearWake();
+            guarded("game login", [&] { gameService.FinishLogins(now, game); });
+            roomService.SetNow(now);
+            guarded("room login", [&] { roomService.FinishLogins(room); });
+        }
         // Bounded batches keep one busy port from starving the other and the clock.
         for (int i = 0; i < 256; ++i) {
             const auto got = game.Receive(buffer);
             if (!got) break;
-            gameService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), now, game);
+            guarded("game request", [&] {
+                gameService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), now,
+                                       game);
+            });
         }
+        roomService.SetNow(now);
         for (int i = 0; i < 256; ++i) {
             const auto got = room.Receive(buffer);
             if (!got) break;
-            roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
+            guarded("room request", [&] {
+                roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
+            });
         }
         if (now - lastTick >= 100) {
             lastTick = now;
-            gameService.Tick(now, game);
-            roomService.Tick(now, room);
+            guarded("game tick", [&] { gameService.Tick(now, game); });
+            guarded("room tick", [&] { roomService.Tick(now, room); });
         }
     }
     // Rounds cut short give their stakes back, as a restart would.
-    const std::int64_t refunded = accounts.RefundStakes();
+    std::int64_t refunded = 0;
+    guarded("returning the stakes", [&] { refunded = accounts.RefundStakes(); });
     LogLine("stopped" +
             (refunded ? "; returned " + std::to_string(refunded) + " staked coins" : std::string()));
     return 0;

@@ -151,10 +151,7 @@ sqlite3_stmt* Accounts::Prepare(const char* sql) {
 
 std::string Accounts::Hash(std::string_view password) const {
     char out[crypto_pwhash_STRBYTES];
-    const bool minimal = cost_ == HashCost::Minimal;
-    if (crypto_pwhash_str(out, password.data(), password.size(),
-                          minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(out, password.data(), password.size(), HashOps(), HashMemory()) != 0)
         throw std::runtime_error("out of memory while hashing a password");
     return out;
 }
@@ -231,24 +228,46 @@ std::vector<Account> Accounts::List() {
     return all;
 }
 
-std::optional<Account> Accounts::CheckLogin(std::uint32_t userId, std::string_view password) {
-    std::string hash;
-    {
-        Step st(Prepare("SELECT password_hash FROM accounts WHERE user_id = ?1"));
-        st.Bind(1, userId);
-        if (!st.Row()) return std::nullopt;
-        hash = st.Text(0);
-    }
+std::optional<Account> Accounts::RememberedLogin(std::uint32_t userId, std::string_view password) {
+    const auto hash = StoredHash(userId);
+    if (!hash) return std::nullopt;
     // The digest covers the stored hash, so a changed password invalidates what was remembered.
-    const Digest digest = LoginDigest(hash, password);
+    const Digest digest = LoginDigest(*hash, password);
     const auto known = verified_.find(userId);
-    if (known == verified_.end() || sodium_memcmp(known->second.data(), digest.data(), digest.size()) != 0) {
-        ++slowChecks_;
-        if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0)
-            return std::nullopt;
-        verified_[userId] = digest;
-    }
+    if (known == verified_.end() || sodium_memcmp(known->second.data(), digest.data(), digest.size()) != 0)
+        return std::nullopt;
     return Find(userId);
+}
+
+std::optional<std::string> Accounts::StoredHash(std::uint32_t userId) {
+    Step st(Prepare("SELECT password_hash FROM accounts WHERE user_id = ?1"));
+    st.Bind(1, userId);
+    if (!st.Row()) return std::nullopt;
+    return st.Text(0);
+}
+
+std::optional<Account> Accounts::ConfirmLogin(std::uint32_t userId, std::string_view hash,
+                                              std::string_view password) {
+    if (StoredHash(userId) != hash) return std::nullopt;
+    verified_[userId] = LoginDigest(hash, password);
+    return Find(userId);
+}
+
+unsigned long long Accounts::HashOps() const {
+    return cost_ == HashCost::Minimal ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+}
+
+std::size_t Accounts::HashMemory() const {
+    return cost_ == HashCost::Minimal ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+}
+
+std::optional<Account> Accounts::CheckLogin(std::uint32_t userId, std::string_view password) {
+    if (auto known = RememberedLogin(userId, password)) return known;
+    const auto hash = StoredHash(userId);
+    if (!hash) return std::nullopt;
+    ++slowChecks_;
+    if (crypto_pwhash_str_verify(hash->c_str(), password.data(), password.size()) != 0) return std::nullopt;
+    return ConfirmLogin(userId, *hash, password);
 }
 
 bool Accounts::Stake(std::uint32_t userId, int table, std::int64_t amount) {

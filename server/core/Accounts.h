@@ -66,6 +66,19 @@ public:
     // How many slow password checks ran: the cost every login beyond the first should avoid.
     std::uint64_t SlowChecks() const { return slowChecks_; }
 
+    // CheckLogin in steps, so that the slow part can run on another thread: the account when the
+    // password is the one remembered for it (no slow check needed)...
+    std::optional<Account> RememberedLogin(std::uint32_t userId, std::string_view password);
+    // ...else the stored hash to check the password against (nothing for an unknown id)...
+    std::optional<std::string> StoredHash(std::uint32_t userId);
+    // ...and, once the check said yes, the account, remembering the password; nothing when the
+    // account's password changed meanwhile.
+    std::optional<Account> ConfirmLogin(std::uint32_t userId, std::string_view hash,
+                                        std::string_view password);
+    // The cost of this database's new hashes, for making a decoy hash of the same cost.
+    unsigned long long HashOps() const;
+    std::size_t HashMemory() const;
+
     // Moves `amount` (> 0) from the player's coins to the stakes of `table`. False without effect
     // when the player cannot pay or the amount is not positive.
     bool Stake(std::uint32_t userId, int table, std::int64_t amount);

@@ -4,12 +4,24 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace zjh::server {
 namespace {
 std::atomic<bool> enabled{true};
+
+// Stranger lines: up to this many in each window of this length.
+constexpr int strangerLines = 20;
+constexpr std::int64_t strangerWindowMs = 60000;
+
+std::mutex strangerMutex;
+std::int64_t windowStartMs = 0;
+bool windowOpen = false;
+int linesInWindow = 0;
+std::uint64_t suppressed = 0;
 } // namespace
 
 void SetLogEnabled(bool on) {
@@ -40,6 +52,35 @@ void LogLine(std::string_view text) {
         if (w <= 0) break;
         done += static_cast<std::size_t>(w);
     }
+}
+
+} // namespace zjh::server
+
+namespace zjh::server {
+
+void LogStranger(std::string_view text) {
+    if (!enabled) return;
+    std::string line;
+    {
+        const std::lock_guard lock(strangerMutex);
+        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count();
+        if (!windowOpen || now - windowStartMs >= strangerWindowMs) {
+            windowOpen = true;
+            windowStartMs = now;
+            linesInWindow = 0;
+        }
+        if (linesInWindow >= strangerLines) {
+            ++suppressed;
+            return;
+        }
+        ++linesInWindow;
+        line.assign(text);
+        if (suppressed)
+            line += " (" + std::to_string(std::exchange(suppressed, 0)) + " similar lines left out)";
+    }
+    LogLine(line);
 }
 
 } // namespace zjh::server

@@ -7,6 +7,11 @@ namespace zjh::server {
 
 void LogLine(std::string_view text);
 
+// A line that anyone on the network can cause (a refused login, a dropped request): at most a
+// few such lines a minute reach the log, so that a stranger cannot fill the disk with it; the
+// next line let through says how many were left out.
+void LogStranger(std::string_view text);
+
 // Tests and benchmarks silence the log; the program leaves it on.
 void SetLogEnabled(bool enabled);
 

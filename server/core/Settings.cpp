@@ -39,9 +39,11 @@ void require(bool ok, const std::string& what) {
     if (!ok) throw std::runtime_error("settings: " + what);
 }
 
-std::int32_t positive(const TsIni& ini, std::string_view key, std::int32_t def) {
-    const std::int64_t v = readInt(ini, "table", key, def);
-    require(v > 0 && v <= 1000000000, "[table] " + std::string(key) + " must be 1 to 1000000000");
+std::int32_t positive(const TsIni& ini, std::string_view key, std::int32_t def,
+                      std::string_view section = "table") {
+    const std::int64_t v = readInt(ini, section, key, def);
+    require(v > 0 && v <= 1000000000,
+            "[" + std::string(section) + "] " + std::string(key) + " must be 1 to 1000000000");
     return static_cast<std::int32_t>(v);
 }
 
@@ -78,6 +80,12 @@ Settings Settings::Parse(std::string_view utf8Text) {
     s.TurnSeconds = positive(ini, "TurnSeconds", s.TurnSeconds);
     s.ReadyWaitSeconds = positive(ini, "ReadyWaitSeconds", s.ReadyWaitSeconds);
     s.HeartbeatTimeoutSeconds = positive(ini, "HeartbeatTimeoutSeconds", s.HeartbeatTimeoutSeconds);
+    s.FailedLoginsPerSource = positive(ini, "FailedLoginsPerSource", s.FailedLoginsPerSource, "limits");
+    s.FailedLoginsPerAccount = positive(ini, "FailedLoginsPerAccount", s.FailedLoginsPerAccount, "limits");
+    s.RepliesPerSource = positive(ini, "RepliesPerSource", s.RepliesPerSource, "limits");
+    s.ReplyBytesPerSecond = positive(ini, "ReplyBytesPerSecond", s.ReplyBytesPerSecond, "limits");
+    // A budget smaller than one login reply would refuse every reply to a stranger, good or bad.
+    require(s.ReplyBytesPerSecond >= 1024, "[limits] ReplyBytesPerSecond must be at least 1024");
     // Looked players pay double: the clients derive one unit from the other after every bet.
     require(s.OpenUnit == 2 * s.BlindUnit, "[table] OpenUnit must be twice BlindUnit");
     require(s.SingleMax >= s.OpenUnit, "[table] SingleMax must be at least OpenUnit");

@@ -22,6 +22,15 @@
 //   ; How long ready players wait for the others at the table before playing without them.
 //   ReadyWaitSeconds=15
 //   HeartbeatTimeoutSeconds=60
+//   [limits]
+//   ; Failed logins a minute from one source address, and for one account; more are dropped
+//   ; without checking the password.
+//   FailedLoginsPerSource=10
+//   FailedLoginsPerAccount=10
+//   ; Replies a second to one source address that has no session (refused logins), and bytes a
+//   ; second of such replies in all; over either nothing is sent.
+//   RepliesPerSource=3
+//   ReplyBytesPerSecond=32768
 //   [gifts]
 //   ; Gift1 to Gift10: id (101 to 110), price, name, counting word.
 //   Gift1=101,10,鲜花,朵
@@ -53,6 +62,10 @@ struct Settings {
     int TurnSeconds = 30;
     int ReadyWaitSeconds = 15;
     int HeartbeatTimeoutSeconds = 60;
+    int FailedLoginsPerSource = 10;
+    int FailedLoginsPerAccount = 10;
+    int RepliesPerSource = 3;
+    int ReplyBytesPerSecond = 32768;
     std::array<GiftItem, 10> Gifts = DefaultGifts();
 
     // Throws std::runtime_error naming the key when a value is missing its sense (a unit of 0, an

@@ -44,8 +44,10 @@ std::int32_t newTableKey() {
 
 } // namespace
 
-GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck)
-    : accounts_(accounts), settings_(settings), deck_(std::move(deck)) {
+GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck, Guards* guards)
+    : accounts_(accounts), settings_(settings), deck_(std::move(deck)),
+      ownGuards_(guards ? nullptr : std::make_unique<Guards>(settings, accounts)),
+      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     RegisterHandlers();
 }
@@ -107,12 +109,37 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
                         std::int64_t nowMs, UdpEndpoint& out) {
     const auto req = decode<LoginRequest>(bytes);
     if (!req) return;
+    LoginGate::Attempt attempt{address, port, req->userId, {bytes.begin(), bytes.end()}};
+    if (const auto known = gate_.Begin(std::move(attempt), req->password, nowMs))
+        LoginChecked(*known, nowMs, out);
+    FinishLogins(nowMs, out);
+}
+
+void GameService::FinishLogins(std::int64_t nowMs, UdpEndpoint& out) {
+    if (gate_.Pending() == 0) return;
+    for (const LoginGate::Outcome& o : gate_.Finish(nowMs))
+        LoginChecked(o, nowMs, out);
+}
+
+void GameService::Refuse(std::uint32_t address, std::uint16_t port, std::uint8_t result,
+                         const std::string& why, std::int64_t nowMs, UdpEndpoint& out) {
     LoginReply reply;
-    const auto account = accounts_.CheckLogin(req->userId, req->password);
+    reply.result = result;
+    const wire::Bytes bytes = encode(reply);
+    const bool sent = guards_.Replies.Allow(address, bytes.size(), nowMs) && out.Send(address, port, bytes);
+    LogStranger("login refused: " + why +
+                (sent ? "" : " (no reply: over the budget of replies to strangers)"));
+}
+
+void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t nowMs, UdpEndpoint& out) {
+    const std::uint32_t address = checked.From.Address;
+    const std::uint16_t port = checked.From.Port;
+    const auto req = decode<LoginRequest>(checked.From.Request);
+    if (!req) return;
+    const auto& account = checked.Checked;
     if (!account) {
-        reply.result = 1;
-        out.Send(address, port, encode(reply));
-        LogLine("login refused: wrong account or password for " + who(req->userId, address, port));
+        Refuse(address, port, 1, "wrong account or password for " + who(req->userId, address, port), nowMs,
+               out);
         return;
     }
     // A login repeated from the same socket (a client's retry) gets the same answer again.
@@ -125,9 +152,7 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
         return;
     }
     if (account->Coins < settings_.MinCoins) {
-        reply.result = 2;
-        out.Send(address, port, encode(reply));
-        LogLine("login refused: too few coins for " + who(req->userId, address, port));
+        Refuse(address, port, 2, "too few coins for " + who(req->userId, address, port), nowMs, out);
         return;
     }
     // One session per user and per address: a new login replaces the old ones.
@@ -137,7 +162,8 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
 
     const auto place = FindSeat(req->position);
     if (!place) {
-        LogLine("login refused: every table is full for " + who(req->userId, address, port));
+        // The client shows result 1 and offers its login again, so the player can try later.
+        Refuse(address, port, 1, "every table is full for " + who(req->userId, address, port), nowMs, out);
         return;
     }
     Session s;
@@ -152,7 +178,8 @@ void GameService::Login(std::uint32_t address, std::uint16_t port, std::span<con
     byUser_[s.UserId] = KeyOf(address, port);
 
     out.Send(address, port, encode(AcceptedReply(*account, s)));
-    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position));
+    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position) +
+            (s.Position != req->position ? " (asked for " + std::to_string(req->position) + ")" : ""));
     TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
     Deliver(pending_, out);
     EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
@@ -311,6 +338,7 @@ void GameService::EndStoodUp(Table& table, std::int64_t nowMs, UdpEndpoint& out)
 }
 
 void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
+    FinishLogins(nowMs, out);
     const std::int64_t limit = std::int64_t{settings_.HeartbeatTimeoutSeconds} * 1000;
     std::vector<EndpointKey> silent;
     for (const auto& [key, s] : sessions_)

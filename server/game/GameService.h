@@ -6,6 +6,8 @@
 #include "net/RecordDispatcher.h"
 #include "net/uZjhProtocol.h"
 #include "server/core/Accounts.h"
+#include "server/core/Guards.h"
+#include "server/core/LoginGate.h"
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
 #include "server/game/Table.h"
@@ -20,7 +22,9 @@ namespace zjh::server {
 
 class GameService final {
 public:
-    GameService(Accounts& accounts, const Settings& settings, DeckSource deck = {});
+    // Without shared guards the service makes its own, with password checks on the caller's
+    // thread (tests).
+    GameService(Accounts& accounts, const Settings& settings, DeckSource deck = {}, Guards* guards = nullptr);
     // The record handlers hold a pointer to the service.
     GameService(const GameService&) = delete;
     GameService& operator=(const GameService&) = delete;
@@ -29,6 +33,8 @@ public:
                     std::int64_t nowMs, UdpEndpoint& out);
     // Heartbeat time-outs, turn time-outs and delayed round starts.
     void Tick(std::int64_t nowMs, UdpEndpoint& out);
+    // Answers the logins whose password checks have finished.
+    void FinishLogins(std::int64_t nowMs, UdpEndpoint& out);
 
     std::size_t SessionCount() const { return sessions_.size(); }
     // The table a user sits at, for tests; nullptr when the user has no session.
@@ -51,6 +57,10 @@ private:
 
     void Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                std::int64_t nowMs, UdpEndpoint& out);
+    void LoginChecked(const LoginGate::Outcome& checked, std::int64_t nowMs, UdpEndpoint& out);
+    // A refused login's reply, within the budget of replies to strangers.
+    void Refuse(std::uint32_t address, std::uint16_t port, std::uint8_t result, const std::string& why,
+                std::int64_t nowMs, UdpEndpoint& out);
     LoginReply AcceptedReply(const Account& account, const Session& s) const;
     void RegisterHandlers();
     void Refused(const Session& s, const char* what);
@@ -68,6 +78,9 @@ private:
     Accounts& accounts_;
     const Settings& settings_;
     DeckSource deck_;
+    std::unique_ptr<Guards> ownGuards_;
+    Guards& guards_;
+    LoginGate gate_;
     std::unordered_map<EndpointKey, Session> sessions_;
     std::unordered_map<std::uint32_t, EndpointKey> byUser_;
     std::map<int, std::unique_ptr<Table>> tables_;

@@ -52,8 +52,10 @@ std::uint32_t NewConnId() {
 
 } // namespace
 
-RoomService::RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort)
-    : accounts_(accounts), settings_(settings), roomPort_(roomPort) {
+RoomService::RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort, Guards* guards)
+    : accounts_(accounts), settings_(settings), roomPort_(roomPort),
+      ownGuards_(guards ? nullptr : std::make_unique<Guards>(settings, accounts)),
+      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_) {
     using Out = UdpEndpoint&;
     dispatch_.On<RoomLogin>([this](const RoomLogin& r, std::uint32_t address, std::uint16_t port, Out out) {
         OnLogin(address, port, r, out);
@@ -103,16 +105,40 @@ RoomService::Member* RoomService::Authenticated(std::uint32_t address, std::uint
 
 void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login,
                           UdpEndpoint& out) {
+    if (login.tableNumber < 1 || login.tableNumber > settings_.Tables)
+        return Refuse(address, port, login.userId, "no such table", out);
+    LoginGate::Attempt attempt{address, port, login.userId, encode(login)};
+    if (const auto known = gate_.Begin(std::move(attempt), login.password, nowMs_)) LoginChecked(*known, out);
+    FinishLogins(out);
+}
+
+void RoomService::FinishLogins(UdpEndpoint& out) {
+    if (gate_.Pending() == 0) return;
+    for (const LoginGate::Outcome& o : gate_.Finish(nowMs_))
+        LoginChecked(o, out);
+}
+
+void RoomService::Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, const char* why,
+                         UdpEndpoint& out) {
     RoomLoginReply reply;
     reply.gifts = MakeGiftTable(settings_);
-    const auto refuse = [&](const char* why) {
-        LogLine("room: login refused for " + Who(login.userId, address, port) + ": " + why);
-        reply.result = 1;
-        out.Send(address, port, encode(reply));
-    };
-    if (login.tableNumber < 1 || login.tableNumber > settings_.Tables) return refuse("no such table");
-    const auto account = accounts_.CheckLogin(login.userId, login.password);
-    if (!account) return refuse("wrong account or password");
+    reply.result = 1;
+    const auto bytes = encode(reply);
+    const bool sent = guards_.Replies.Allow(address, bytes.size(), nowMs_) && out.Send(address, port, bytes);
+    LogStranger("room: login refused for " + Who(userId, address, port) + ": " + why +
+                (sent ? "" : " (no reply: over the budget of replies to strangers)"));
+}
+
+void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& out) {
+    const std::uint32_t address = checked.From.Address;
+    const std::uint16_t port = checked.From.Port;
+    const auto decoded = decode<RoomLogin>(checked.From.Request);
+    if (!decoded) return;
+    const RoomLogin& login = *decoded;
+    const auto& account = checked.Checked;
+    if (!account) return Refuse(address, port, login.userId, "wrong account or password", out);
+    RoomLoginReply reply;
+    reply.gifts = MakeGiftTable(settings_);
 
     // A second login moves the member: the old address stops speaking for it.
     if (const auto old = members_.find(login.userId);
@@ -123,7 +149,7 @@ void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, const RoomL
     const bool present = members_.contains(login.userId);
     if (!present && room.members.size() >= kRoomSize) {
         if (room.members.empty()) rooms_.erase(login.tableNumber);
-        return refuse("the room is full");
+        return Refuse(address, port, login.userId, "the room is full", out);
     }
     Member& m = members_[login.userId];
     m.userId = login.userId;
@@ -208,6 +234,7 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
 
 void RoomService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
     nowMs_ = nowMs;
+    FinishLogins(out);
     const std::int64_t limit = static_cast<std::int64_t>(settings_.HeartbeatTimeoutSeconds) * 1000;
     std::vector<std::uint32_t> silent;
     for (auto& [id, m] : members_) {

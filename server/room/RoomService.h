@@ -9,12 +9,15 @@
 #include "room/RoomDispatcher.h"
 #include "room/uavProtocol.h"
 #include "server/core/Accounts.h"
+#include "server/core/Guards.h"
+#include "server/core/LoginGate.h"
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,15 +31,22 @@ public:
     static constexpr std::size_t kRoomSize = 6;
 
     // `roomPort` only names the speaker slots' media ports: the room port plus 1 and plus 2.
-    RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort = 0);
+    // Without shared guards the service makes its own, with password checks on the caller's
+    // thread (tests).
+    RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort = 0,
+                Guards* guards = nullptr);
     // The record handlers hold a pointer to the service.
     RoomService(const RoomService&) = delete;
     RoomService& operator=(const RoomService&) = delete;
 
     void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                     UdpEndpoint& out);
-    // Advances the service's clock; a datagram counts as heard at the time of the last Tick.
+    // Sets the service's clock: datagrams handed over next count as heard at this time.
+    void SetNow(std::int64_t nowMs) { nowMs_ = nowMs; }
+    // Sets the clock and removes members that have been silent too long.
     void Tick(std::int64_t nowMs, UdpEndpoint& out);
+    // Answers the logins whose password checks have finished.
+    void FinishLogins(UdpEndpoint& out);
 
     std::size_t MemberCount() const { return members_.size(); }
 
@@ -56,6 +66,10 @@ private:
     };
 
     void OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login, UdpEndpoint& out);
+    void LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& out);
+    // A refused login's reply, within the budget of replies to strangers.
+    void Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, const char* why,
+                UdpEndpoint& out);
     void OnChat(const RoomChat& chat, UdpEndpoint& out);
     void OnMic(Member& member, bool up, UdpEndpoint& out);
     void OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out);
@@ -73,6 +87,9 @@ private:
     Accounts& accounts_;
     const Settings& settings_;
     std::uint16_t roomPort_ = 0;
+    std::unique_ptr<Guards> ownGuards_;
+    Guards& guards_;
+    LoginGate gate_;
     std::int64_t nowMs_ = 0;
     std::map<std::uint32_t, Member> members_; // by user id
     std::map<std::int32_t, Room> rooms_;      // by table number; a room without members is dropped

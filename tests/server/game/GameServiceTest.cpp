@@ -100,6 +100,18 @@ TEST_F(GameServiceTest, LoginAnswersWithTheResultAndSeatsThePlayer) {
     EXPECT_EQ(snapshots[0].players[4].userId, 2u);
 }
 
+TEST_F(GameServiceTest, AWrongPasswordFloodIsAnsweredOnlyWithinTheBudgetOfRepliesToStrangers) {
+    for (int i = 0; i < 100; ++i)
+        From(addrX, LoginRequest{1, "nope", 6});
+    ASSERT_EQ(net.sent.size(), static_cast<std::size_t>(settings.RepliesPerSource));
+    for (const auto& sent : net.sent) {
+        EXPECT_EQ(sent.Bytes.size(), 620u);
+        EXPECT_EQ(decode<LoginReply>(sent.Bytes)->result, 1);
+    }
+    // Other players' logins from other addresses still go through.
+    EXPECT_EQ(Login(addrA, 2, "pw2", 6).result, 0);
+}
+
 TEST_F(GameServiceTest, TheLoginGiftTableHoldsEachGiftAtTheEntryItsIdNames) {
     // The table window looks gift d up in entry d - 101, whatever order the settings list them in.
     std::swap(settings.Gifts[0], settings.Gifts[2]);

@@ -170,7 +170,10 @@ TEST_F(RoomServiceTest, RefusedLoginsAnswerOnlyTheSender) {
     };
     Login(b);
     out.Take();
+    std::int64_t now = 0;
     for (const auto& c : cases) {
+        // A second apart, within the budget of replies to one source.
+        room.Tick(now += 1000, out);
         room.OnDatagram(kLocal, 6000, encode(c.login), out);
         const auto sent = out.Take();
         ASSERT_EQ(sent.size(), 1u) << c.what;
@@ -179,6 +182,15 @@ TEST_F(RoomServiceTest, RefusedLoginsAnswerOnlyTheSender) {
         EXPECT_NE(sent[0].bytes[5], 0) << c.what;
         EXPECT_EQ(room.MemberCount(), 1u) << c.what;
     }
+}
+
+TEST_F(RoomServiceTest, ARefusedLoginFloodIsAnsweredOnlyWithinTheBudgetOfRepliesToStrangers) {
+    for (int i = 0; i < 100; ++i)
+        room.OnDatagram(kLocal, 6000, encode(RoomLogin{1, 10001, "nope"}), out);
+    const auto sent = out.Take();
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(settings.RepliesPerSource));
+    for (const auto& s : sent)
+        EXPECT_EQ(s.bytes.size(), 546u);
 }
 
 TEST_F(RoomServiceTest, SeventhMemberIsRefused) {
