@@ -11,6 +11,7 @@
 #include "net/HeartbeatTimer.h"
 #include "net/QueuePoll.h"
 #include "net/TZjhNet.h"
+#include "platform/net/UdpPeer.h"
 #include "sprite/TD2_Manager.h"
 #include "util/Logging.h"
 #include "util/TsTimer.h"
@@ -18,16 +19,12 @@
 #include <QApplication>
 #include <QTimer>
 #include <algorithm>
-#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -44,29 +41,6 @@ double cpuSeconds() {
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
-
-// A plain socket on 127.0.0.1: the server's side of the link.
-struct Peer {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    std::uint16_t port = 0;
-    Peer() {
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-        socklen_t len = sizeof sa;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len);
-        port = ntohs(sa.sin_port);
-    }
-    ~Peer() { ::close(fd); }
-    void sendTo(std::uint16_t to, const void* bytes, std::size_t size) const {
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        sa.sin_port = htons(to);
-        ::sendto(fd, bytes, size, 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    }
-};
 
 // Holds the link with whichever way of draining its queue was asked for.
 struct Client {
@@ -97,7 +71,7 @@ struct Client {
 };
 
 int latency(bool wake, int records) {
-    Peer peer;
+    zjh::testing::UdpPeer peer;
     std::vector<double> micros;
     micros.reserve(static_cast<std::size_t>(records));
     Client client(wake, [&](zjh::wire::ByteView r) {
@@ -106,16 +80,17 @@ int latency(bool wake, int records) {
         micros.push_back(static_cast<double>(nowNs() - sent) / 1000.0);
     });
     client.link.ServerAddress = 16777343;
-    client.link.ServerPort = peer.port;
+    client.link.ServerPort = peer.port();
     client.link.SendHeartbeat(); // connects the link's socket to the peer
 
     std::thread sender([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        std::uint8_t record[16] = {0xF3, 0x03, 0, 0}; // 1011, BetMade's code; the stamp follows
+        std::vector<std::uint8_t> record{0xF3, 0x03, 0, 0}; // 1011, BetMade's code; the stamp follows
+        record.resize(16);
         for (int i = 0; i < records; ++i) {
             const std::int64_t stamp = nowNs();
-            std::memcpy(record + 4, &stamp, sizeof stamp);
-            peer.sendTo(client.link.LocalPort(), record, sizeof record);
+            std::memcpy(record.data() + 4, &stamp, sizeof stamp);
+            peer.sendTo(client.link.LocalPort(), record);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });
@@ -138,10 +113,10 @@ int latency(bool wake, int records) {
 }
 
 int idle(bool wake, int seconds) {
-    Peer peer;
+    zjh::testing::UdpPeer peer;
     Client client(wake, [](zjh::wire::ByteView) {});
     client.link.ServerAddress = 16777343;
-    client.link.ServerPort = peer.port;
+    client.link.ServerPort = peer.port();
     client.link.SendHeartbeat();
     zjh::TD2_Manager table;
     table.resize(1023, 670);
