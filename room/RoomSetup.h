@@ -3,9 +3,11 @@
 // the installed program's; tests point them at fixtures and a recording engine.
 #include "platform/av/IZelAvEngine.h"
 #include "platform/av/SilentAvEngine.h"
+#include "room/RoomTimings.h"
 #include "util/TsFunction.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,10 @@ struct RoomSetup {
     // Makes the empty-line notice as a hidden child of the given window (the table window); null:
     // the panel's own picture of it.
     std::function<std::unique_ptr<QWidget>(QWidget* parent)> makeNotice;
+    // The room keep-alive's period; tests shorten it.
+    std::chrono::milliseconds keepAlivePeriod = room_timing::kKeepAlive;
+    // Shows a refusal to the player; null: a modal message box.
+    std::function<void(const QString& text)> showMessage;
 
     IZelAvEngine& Engine() const { return engine ? *engine : SilentAvEngine::Instance(); }
     QString GiftPlayer() const {
