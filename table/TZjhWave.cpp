@@ -1,0 +1,44 @@
+#include "table/TZjhWave.h"
+
+#include "table/TZjhCommon.h"
+#include "util/Logging.h"
+#include "util/TsFunction.h"
+
+#include <QFile>
+
+namespace zjh {
+
+TZjhWave::TZjhWave(const TZjhCommon& common, const QString& soundDir) : common_(common) {
+    if (!backMixer_.Open() || !gameMixer_.Open()) qCWarning(LogTable) << "no audio output: the table is silent";
+    for (const Sound& sound : kSounds)
+        Add(sound, soundDir);
+}
+
+QString TZjhWave::DefaultSoundDir() {
+    return TsFunction::AppPath() + QStringLiteral("zjh/res/");
+}
+
+void TZjhWave::Add(const Sound& sound, const QString& soundDir) {
+    WaveMixer& mixer = sound.back ? backMixer_ : gameMixer_;
+    const QString path = soundDir + QString::fromLatin1(sound.file);
+    const auto wave = LoadWaveFile(QFile::encodeName(path).toStdString());
+    const int index = wave ? mixer.AddBuffer(sound.name, *wave) : -1;
+    if (index < 0) {
+        qCWarning(LogTable) << "sound" << sound.name << "stays silent:" << path;
+        silent_ << QString::fromLatin1(sound.name);
+        return;
+    }
+    mixer.SetVolume(index, sound.back ? kBackVolume : kGameVolume);
+    mixer.SetLoop(index, sound.loop);
+}
+
+void TZjhWave::PlayGame(const char* name, bool on) {
+    const int index = gameMixer_.Find(name);
+    if (index < 0) return;
+    if (on && common_.SoundOn)
+        gameMixer_.Play(index);
+    else
+        gameMixer_.Stop(index);
+}
+
+} // namespace zjh

@@ -1,0 +1,84 @@
+#pragma once
+// The table's sound effects: one short sound per game event, all loaded at start-up into two
+// mixers (background and game) and played by name. A sound whose file is missing or not a sound,
+// or a machine without audio output, leaves that sound (or all) silent; creation always completes.
+#include "platform/audio/WaveMixer.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace zjh {
+
+class TZjhCommon;
+
+class TZjhWave final {
+public:
+    struct Sound {
+        const char* name; // the buffer's name in its mixer
+        const char* file; // in the sound folder
+        bool back;        // background mixer, else game mixer
+        bool loop;
+    };
+    // Every sound, in the order they are added. "Back" and the gender-specific goodbyes, and
+    // "Lost", are loaded although no event plays them.
+    static constexpr std::array<Sound, 16> kSounds{{
+        {"Back", "back01.wav", true, true},
+        {"Start", "start.wav", false, false},
+        {"Exit_Pub", "Goodbye01.wav", false, false},
+        {"Exit_Men", "men_Goodbye01.wav", false, false},
+        {"Exit_Girl", "girl_Goodbye01.wav", false, false},
+        {"End_Win", "win.wav", false, false},
+        {"Middle_Win", "smile01.wav", false, false},
+        {"Middle_Lost", "girl_sigh01.wav", false, false},
+        {"Timer_Over", "timer_over.wav", false, false},
+        {"Card", "card.wav", false, false},
+        {"ChipWave", "bet.wav", false, false},
+        {"Look", "look.wav", false, false},
+        {"Gen", "gen.wav", false, false},
+        {"Kai", "m_kai1.wav", false, false},
+        {"Qi", "m_kou1.wav", false, false},
+        {"Lost", "lost.wav", false, false},
+    }};
+    // Volumes in hundredths of a decibel.
+    static constexpr int kBackVolume = -1300;
+    static constexpr int kGameVolume = -10;
+
+    // `soundDir`: the folder of the sound files with a trailing "/" (DefaultSoundDir()).
+    // `common` must outlive the player: its SoundOn switch is read at every play.
+    TZjhWave(const TZjhCommon& common, const QString& soundDir = DefaultSoundDir());
+
+    // The executable's folder + "zjh/res/".
+    static QString DefaultSoundDir();
+
+    // Each plays its sound on the game mixer when `on` is true and sounds are switched on, and
+    // stops it otherwise. Playing a sound that still plays restarts it.
+    void PlayStart(bool on = true) { PlayGame("Start", on); }
+    void PlayExit(bool on = true) { PlayGame("Exit_Pub", on); }
+    void PlayEndWin(bool on = true) { PlayGame("End_Win", on); }
+    void PlayMiddleWin(bool on = true) { PlayGame("Middle_Win", on); }
+    void PlayMiddleLost(bool on = true) { PlayGame("Middle_Lost", on); }
+    void PlayTimerOver(bool on = true) { PlayGame("Timer_Over", on); }
+    void PlayCard(bool on = true) { PlayGame("Card", on); }
+    void PlayChips(bool on = true) { PlayGame("ChipWave", on); }
+    void PlayLook(bool on = true) { PlayGame("Look", on); }
+    void PlayGen(bool on = true) { PlayGame("Gen", on); }
+    void PlayKai(bool on = true) { PlayGame("Kai", on); }
+    void PlayQi(bool on = true) { PlayGame("Qi", on); }
+
+    const WaveMixer& BackMixer() const { return backMixer_; }
+    const WaveMixer& GameMixer() const { return gameMixer_; }
+    // The sounds that could not be loaded, by name.
+    const QStringList& Silent() const { return silent_; }
+
+private:
+    void Add(const Sound& sound, const QString& soundDir);
+    void PlayGame(const char* name, bool on);
+
+    const TZjhCommon& common_;
+    WaveMixer backMixer_;
+    WaveMixer gameMixer_;
+    QStringList silent_;
+};
+
+} // namespace zjh
