@@ -9,7 +9,8 @@
 namespace zjh {
 
 TZjhWave::TZjhWave(const TZjhCommon& common, const QString& soundDir) : common_(common) {
-    if (!backMixer_.Open() || !gameMixer_.Open()) qCWarning(LogTable) << "no audio output: the table is silent";
+    if (!backMixer_.Open() || !gameMixer_.Open())
+        qCWarning(LogTable) << "no audio output: the table is silent";
     for (const Sound& sound : kSounds)
         Add(sound, soundDir);
 }

@@ -45,12 +45,18 @@ TEST_F(WaveTest, LoadsEverySoundIntoItsMixerWithItsVolumeAndLoop) {
 TEST_F(WaveTest, EachEventPlaysItsOwnSound) {
     TZjhWave wave(common, Folder());
     const std::pair<void (TZjhWave::*)(bool), const char*> events[] = {
-        {&TZjhWave::PlayStart, "Start"},           {&TZjhWave::PlayExit, "Exit_Pub"},
-        {&TZjhWave::PlayEndWin, "End_Win"},        {&TZjhWave::PlayMiddleWin, "Middle_Win"},
-        {&TZjhWave::PlayMiddleLost, "Middle_Lost"}, {&TZjhWave::PlayTimerOver, "Timer_Over"},
-        {&TZjhWave::PlayCard, "Card"},             {&TZjhWave::PlayChips, "ChipWave"},
-        {&TZjhWave::PlayLook, "Look"},             {&TZjhWave::PlayGen, "Gen"},
-        {&TZjhWave::PlayKai, "Kai"},               {&TZjhWave::PlayQi, "Qi"},
+        {&TZjhWave::PlayStart, "Start"},
+        {&TZjhWave::PlayExit, "Exit_Pub"},
+        {&TZjhWave::PlayEndWin, "End_Win"},
+        {&TZjhWave::PlayMiddleWin, "Middle_Win"},
+        {&TZjhWave::PlayMiddleLost, "Middle_Lost"},
+        {&TZjhWave::PlayTimerOver, "Timer_Over"},
+        {&TZjhWave::PlayCard, "Card"},
+        {&TZjhWave::PlayChips, "ChipWave"},
+        {&TZjhWave::PlayLook, "Look"},
+        {&TZjhWave::PlayGen, "Gen"},
+        {&TZjhWave::PlayKai, "Kai"},
+        {&TZjhWave::PlayQi, "Qi"},
     };
     const WaveMixer& mixer = wave.GameMixer();
     for (const auto& [play, name] : events) {
