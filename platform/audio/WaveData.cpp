@@ -8,7 +8,8 @@ namespace zjh {
 
 std::optional<TWaveData> LoadWaveFile(const std::string& fileName) {
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(fileName.c_str(), SFM_READ, &info), &sf_close);
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> file(sf_open(fileName.c_str(), SFM_READ, &info),
+                                                           &sf_close);
     if (!file) return std::nullopt;
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames <= 0 ||
         info.frames > kMaxWaveFrames)

@@ -12,7 +12,9 @@ struct TWaveData {
     std::vector<std::int16_t> samples; // interleaved frames
     int channels = 1;                  // 1 or 2
     int sampleRate = 0;                // frames per second
-    std::int64_t Frames() const { return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0; }
+    std::int64_t Frames() const {
+        return channels > 0 ? static_cast<std::int64_t>(samples.size()) / channels : 0;
+    }
 };
 
 // The longest sound kept: longer files are refused rather than filling memory.

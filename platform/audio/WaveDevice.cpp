@@ -52,14 +52,20 @@ WaveDevice::WaveDevice() {
 
 bool WaveDevice::OpenSilent() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
-    const auto open =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    const auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open || !render) return false;
     device_ = open(nullptr);
     if (!device_) return false;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY, kSilentRate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 ALC_STEREO_SOFT,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 kSilentRate,
+                                 0};
     context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
@@ -73,7 +79,8 @@ bool WaveDevice::OpenSilent() {
 }
 
 void WaveDevice::RenderSilently() {
-    const auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    const auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::milliseconds(audio::kSilentRenderStepMs);
     std::vector<ALshort> scratch;
@@ -84,7 +91,8 @@ void WaveDevice::RenderSilently() {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
         last = now;
         // Frames of the time that passed, at most a second's worth after a long stall.
-        const auto frames = static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
+        const auto frames =
+            static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
         if (frames <= 0) continue;
         scratch.resize(static_cast<std::size_t>(frames) * 2);
         render(device_, scratch.data(), frames);

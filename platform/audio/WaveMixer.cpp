@@ -26,7 +26,8 @@ float WaveMixer::GainOf(int hundredthsDb) {
 }
 
 int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
-    if (!IsOpen() || wave.samples.empty() || wave.sampleRate <= 0 || (wave.channels != 1 && wave.channels != 2))
+    if (!IsOpen() || wave.samples.empty() || wave.sampleRate <= 0 ||
+        (wave.channels != 1 && wave.channels != 2))
         return -1;
     const auto bytes = wave.samples.size() * sizeof(std::int16_t);
     if (bytes > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max())) return -1;
@@ -47,8 +48,10 @@ int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
     alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(s.source, AL_POSITION, 0.f, 0.f, 0.f);
     alSourcef(s.source, AL_ROLLOFF_FACTOR, 0.f);
-    if (alIsExtensionPresent("AL_SOFT_source_spatialize")) alSourcei(s.source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
-    if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(s.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
+    if (alIsExtensionPresent("AL_SOFT_source_spatialize"))
+        alSourcei(s.source, AL_SOURCE_SPATIALIZE_SOFT, AL_FALSE);
+    if (alIsExtensionPresent("AL_SOFT_direct_channels"))
+        alSourcei(s.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     alSourcei(s.source, AL_BUFFER, static_cast<ALint>(s.buffer));
     alSourcef(s.source, AL_GAIN, GainOf(0));
     alSourcei(s.source, AL_LOOPING, AL_FALSE);

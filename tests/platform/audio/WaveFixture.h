@@ -25,7 +25,8 @@ inline std::vector<std::int16_t> Sine(int frames, int channels, int rate, double
     return samples;
 }
 
-inline bool WriteWave(const std::string& path, const std::vector<std::int16_t>& samples, int channels, int rate) {
+inline bool WriteWave(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
+                      int rate) {
     std::string out = "RIFF";
     const auto data = static_cast<std::uint32_t>(samples.size() * 2);
     PutLe(out, 36 + data, 4);
@@ -47,7 +48,8 @@ inline bool WriteWave(const std::string& path, const std::vector<std::int16_t>& 
 }
 
 // The same as 32-bit IEEE floats, the format some sound editors save.
-inline bool WriteFloatWave(const std::string& path, const std::vector<float>& samples, int channels, int rate) {
+inline bool WriteFloatWave(const std::string& path, const std::vector<float>& samples, int channels,
+                           int rate) {
     std::string out = "RIFF";
     const auto data = static_cast<std::uint32_t>(samples.size() * 4);
     PutLe(out, 36 + data, 4);

@@ -1,5 +1,5 @@
-#include "platform/audio/WaveData.h"
 #include "platform/audio/WaveMixer.h"
+#include "platform/audio/WaveData.h"
 #include "platform/audio/WaveFixture.h"
 
 #include <QTemporaryDir>
@@ -57,7 +57,8 @@ TEST_F(WaveMixerTest, RefusesWhatIsNoSound) {
         std::ifstream in(Path("cut.wav"), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
-    std::ofstream(Path("cut.wav"), std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 1000);
+    std::ofstream(Path("cut.wav"), std::ios::binary | std::ios::trunc)
+        << bytes.substr(0, bytes.size() - 1000);
     const auto cut = LoadWaveFile(Path("cut.wav"));
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->samples.size(), 500u);

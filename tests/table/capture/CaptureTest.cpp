@@ -91,8 +91,9 @@ TEST(WaveCapture, PlayedSoundsAreInTheOutputAtTheirVolume) {
 
 int main(int argc, char** argv) {
     // Each run writes into a folder of its own, which it removes at the end.
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("zjh-capture-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("zjh-capture-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::filesystem::create_directories(dir);
     zjh::gOutput = dir / "out.wav";
     std::ofstream(dir / "alsoft.conf") << "[wave]\nfile=" << zjh::gOutput.string() << "\n";
