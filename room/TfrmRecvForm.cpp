@@ -5,6 +5,7 @@
 #include "platform/gui/SkinButton.h"
 #include "room/RoomSkin.h"
 #include "room/RoomTimings.h"
+#include "room/VideoView.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
 #include "util/TsTimer.h"
@@ -59,7 +60,7 @@ TfrmRecvForm::TfrmRecvForm(QWidget* parent, const RoomSetup& setup, std::functio
     Timer1->SetEnabled(true);
 
     const QImage idle = LoadPicture(setup.idleVideoPicture);
-    if (!idle.isNull()) img_Video->setPixmap(QPixmap::fromImage(idle));
+    if (!idle.isNull()) img_Video->SetPicture(idle);
 
     frameBuffer_.assign(kAvFrameBytes, 0);
 }
@@ -74,7 +75,10 @@ TfrmRecvForm::~TfrmRecvForm() {
 void TfrmRecvForm::BuildControls() {
     resize(210, 208);
     image_back = MakePicture(this, "image_back", {1, 0, 209, 208});
-    img_Video = MakePicture(this, "img_Video", {6, 20, 178, 143});
+    // A windowed control, so the layout may place it over the background's picture frame.
+    img_Video = new VideoView(this);
+    img_Video->setObjectName(QStringLiteral("img_Video"));
+    img_Video->setGeometry(6, 20, 178, 143);
     L_NickName = MakePicture(this, "L_NickName", {45, 170, 120, 13});
     L_NickName->setTextFormat(Qt::PlainText);
     L_NickName->setAttribute(Qt::WA_TranslucentBackground);
@@ -139,7 +143,7 @@ void TfrmRecvForm::DrawFrame(const AvFrame& frame) {
         for (int x = 0; x < kAvFrameWidth; ++x)
             out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     }
-    img_Video->setPixmap(QPixmap::fromImage(picture));
+    img_Video->SetPicture(std::move(picture));
 }
 
 void TfrmRecvForm::VideoClick() {

@@ -23,6 +23,7 @@ namespace zjh {
 class SkinButton;
 class TsSkin;
 class TsTimer;
+class VideoView;
 
 class TfrmRecvForm final : public QWidget {
 public:
@@ -76,7 +77,7 @@ private:
     QImage meterBack_;
 
     QLabel* image_back = nullptr;
-    QLabel* img_Video = nullptr;
+    VideoView* img_Video = nullptr;
     QLabel* L_NickName = nullptr;
     QLabel* paint_Vol = nullptr;
     SkinButton* B_Video = nullptr;

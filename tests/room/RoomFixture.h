@@ -40,14 +40,15 @@ public:
         SavePictureOrFail(image, App() + name);
     }
 
-    // rv_video.ini with a 209 x 208 background, a 63 x 8 meter pair, and B_Mic moved by the layout.
+    // rv_video.ini with a 209 x 208 background, a 63 x 8 meter pair, and B_Mic and the video
+    // picture placed by the layout.
     void WriteVideoSkin() const {
         WritePicture("tvskin/rv_back.bmp", SolidPicture(209, 208, QColor(40, 40, 40)));
         WritePicture("tvskin/img_volume.bmp", SolidPicture(63, 8, kMeterFull));
         WritePicture("tvskin/img_volume_bg.bmp", SolidPicture(63, 8, kMeterBack));
-        WriteFile("tvskin/rv_video.ini",
-                  "[Form]\nbackbmp=rv_back.bmp\n[B_Mic]\nLeft=W-30\nTop=168\nWidth=16\n"
-                  "Height=16\n");
+        WriteFile("tvskin/rv_video.ini", "[Form]\nbackbmp=rv_back.bmp\n"
+                                         "[B_Mic]\nLeft=W-30\nTop=168\nWidth=16\nHeight=16\n"
+                                         "[img_Video]\nLeft=9\nTop=20\nWidth=176\nHeight=144\n");
     }
 
     // rv_form.ini: a 202 x 639 background, a button strip for the skinned buttons, and the places

@@ -7,6 +7,7 @@
 #include "room/RoomRecords.h"
 #include "room/TEwebView.h"
 #include "room/TfrmRecvForm.h"
+#include "room/VideoView.h"
 
 #include "platform/av/RecordingAvEngine.h"
 #include "platform/gui/SkinButton.h"
@@ -394,9 +395,8 @@ TEST_F(Panel, SpeakerSlotsDriveTheReceiversAndTheSender) {
     std::vector<std::uint8_t> frame(kAvFrameBytes, 77);
     engine.Sender(0)->PushFrame(76032, frame);
     QCoreApplication::processEvents();
-    auto* video = panel->RecvForm(1).findChild<QLabel*>("img_Video");
-    EXPECT_EQ(video->pixmap().toImage().pixel(0, 0), qRgb(77, 77, 77));
-    EXPECT_TRUE(panel->RecvForm(0).findChild<QLabel*>("img_Video")->pixmap().isNull());
+    EXPECT_EQ(panel->RecvForm(1).findChild<VideoView*>("img_Video")->Picture().pixel(0, 0), qRgb(77, 77, 77));
+    EXPECT_TRUE(panel->RecvForm(0).findChild<VideoView*>("img_Video")->Picture().isNull());
 
     engine.ClearCalls();
     Feed(testing::MicStateRecord({7003, 8, "bob"}, {7002, 0, ""}));

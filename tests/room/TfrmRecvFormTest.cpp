@@ -2,6 +2,7 @@
 // from the slot and from the player's own camera, and what the window tells its receiver.
 #include "room/TfrmRecvForm.h"
 #include "room/RoomFixture.h"
+#include "room/VideoView.h"
 
 #include "platform/av/RecordingAvEngine.h"
 #include "platform/gui/SkinButton.h"
@@ -34,7 +35,7 @@ protected:
     RecordingAvRecv& Receiver() { return *engine.Receiver(0); }
     QLabel* Child(const char* name) { return form->findChild<QLabel*>(name); }
     SkinButton* Button(const char* name) { return form->findChild<SkinButton*>(name); }
-    QImage Video() { return Child("img_Video")->pixmap().toImage(); }
+    QImage Video() { return form->findChild<VideoView*>("img_Video")->Picture(); }
 
     // Columns of the meter's top row that show the full meter's colour.
     int FullColumns() {
@@ -53,6 +54,8 @@ protected:
 TEST_F(RecvForm, CreationSkinsTheWindowAndRegistersTheFrameHandler) {
     EXPECT_EQ(form->size(), QSize(209, 208));
     EXPECT_EQ(Button("B_Mic")->geometry(), QRect(179, 168, 16, 16));
+    EXPECT_EQ(form->findChild<VideoView*>("img_Video")->geometry(), QRect(9, 20, 176, 144));
+    EXPECT_EQ(Child("paint_Vol")->geometry(), QRect(104, 173, 63, 8)); // a paint box is never moved
     EXPECT_EQ(Child("L_NickName")->text(), QStringLiteral("空闲"));
     EXPECT_EQ(Video().pixel(0, 0), qRgb(9, 99, 199)); // the idle picture
     EXPECT_EQ(engine.ReceiversMade(), 1u);
