@@ -179,9 +179,12 @@ TEST_F(Panel, ClaimedCountsAreBoundedToTheEntriesThatExist) {
     ASSERT_EQ(Recipients()->count(), 5);
     EXPECT_EQ(Recipients()->itemText(4), "user5");
     EXPECT_EQ(Recipients()->itemData(4).toInt(), 15);
+    panel->RemoveRecipient(15); // the table window's work when a player leaves
+    EXPECT_EQ(Recipients()->findData(15), -1);
+    EXPECT_EQ(Recipients()->count(), 4);
     // A negative count offers nothing.
     Feed(testing::UserList({{50, "late"}}, -1));
-    EXPECT_EQ(Recipients()->count(), 5);
+    EXPECT_EQ(Recipients()->count(), 4);
 }
 
 TEST_F(Panel, GiftButtonsGetTheirHintsAndGlyphsUpToTheCount) {
