@@ -48,6 +48,7 @@ struct Seat {
     UdpEndpoint socket;
     BotPhase reported = BotPhase::LoggingIn;
     int roundsReported = 0;
+    bool seatedOnce = false; // a later login (after a restart of the server) may take its time
 };
 
 const char* refusal(std::uint8_t result) {
@@ -119,7 +120,8 @@ private:
         for (auto& s : seats_) {
             BotPlayer& b = s->bot;
             const std::string who = "bot " + std::to_string(b.UserId());
-            if (b.Phase() == BotPhase::LoggingIn && elapsedMs >= kLoginGiveUpMs) {
+            if (b.Phase() == BotPhase::Seated || b.Phase() == BotPhase::Playing) s->seatedOnce = true;
+            if (b.Phase() == BotPhase::LoggingIn && !s->seatedOnce && elapsedMs >= kLoginGiveUpMs) {
                 std::cerr << "zjh-bot: no answer from the server to the login of " << who << "\n";
                 failed_ = true;
                 b.Stop();

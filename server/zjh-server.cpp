@@ -188,6 +188,10 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     Guards guards(settings, accounts, kHashWorkers);
     GameService gameService(accounts, settings, {}, &guards);
     RoomService roomService(accounts, settings, roomPort, &guards);
+    roomService.SetTableLookup([&gameService](std::uint32_t userId) -> std::optional<int> {
+        if (const Table* table = gameService.TableOf(userId)) return table->Number();
+        return std::nullopt;
+    });
 
     struct sigaction sa {};
     sa.sa_handler = onSignal;

@@ -45,6 +45,7 @@ void BotPlayer::OnDatagram(std::span<const std::uint8_t> bytes, std::int64_t now
     if (phase_ == BotPhase::Done || phase_ == BotPhase::Refused) return;
     const auto code = gameCode(bytes);
     if (!code) return;
+    heardMs_ = nowMs;
     if (phase_ == BotPhase::LoggingIn) {
         // Nothing of a table means anything before the login is accepted.
         if (*code == static_cast<std::int32_t>(GameCode::LoginReply)) {
@@ -63,7 +64,16 @@ void BotPlayer::RegisterHandlers() {
         ready_.insert(r.position);
         if (r.position == position_) readyAtMs_.reset();
     });
-    dispatch_.On<PlayerLeft>([this](const PlayerLeft& r, Now) { OnPlayerGone(r.position); });
+    dispatch_.On<PlayerLeft>([this](const PlayerLeft& r, Now nowMs) {
+        // The server ended the bot's own session (stood up, timed out): log in again.
+        if (r.position == position_) {
+            ForgetTable();
+            Start(nowMs);
+            return;
+        }
+        OnPlayerGone(r.position);
+    });
+    dispatch_.On<LoginReply>([this](const LoginReply& r, Now nowMs) { OnLoginReply(r, nowMs); });
     dispatch_.On<RoundStart>([this](const RoundStart& r, Now nowMs) { OnRoundStart(r, nowMs); });
     dispatch_.On<BetMade>([this](const BetMade& r, Now nowMs) { OnBetMade(r, nowMs); });
     dispatch_.On<CardsSeen>([this](const CardsSeen& r, Now nowMs) { OnCardsSeen(r, nowMs); });
@@ -73,6 +83,12 @@ void BotPlayer::RegisterHandlers() {
 }
 
 void BotPlayer::OnLoginReply(const LoginReply& r, std::int64_t nowMs) {
+    probeSentMs_.reset();
+    if (phase_ == BotPhase::Seated || phase_ == BotPhase::Playing) {
+        // The answer to a probe: the same key means the session lives on.
+        if (r.result == 0 && r.tableKey == tableKey_) return;
+        ForgetTable();
+    }
     loginResult_ = r.result;
     if (r.result != 0) {
         phase_ = BotPhase::Refused;
@@ -91,6 +107,25 @@ void BotPlayer::OnLoginReply(const LoginReply& r, std::int64_t nowMs) {
     seated_[position_] = account_.userId;
     heartbeatMs_ = nowMs;
     readyAtMs_ = nowMs + options_.thinkMs;
+}
+
+void BotPlayer::ForgetTable() {
+    seated_.clear();
+    ready_.clear();
+    inRound_.clear();
+    readySent_ = false;
+    readyAtMs_.reset();
+    actAtMs_.reset();
+    actedAtMs_.reset();
+    probeSentMs_.reset();
+    looked_ = false;
+    hand_ = {};
+}
+
+void BotPlayer::Probe(std::int64_t nowMs) {
+    if (probeSentMs_ && nowMs - *probeSentMs_ < kRetryMs) return;
+    Queue(encode(LoginRequest{account_.userId, account_.password, position_}));
+    probeSentMs_ = nowMs;
 }
 
 void BotPlayer::OnSnapshot(const TableSnapshot& r) {
@@ -241,6 +276,8 @@ void BotPlayer::Act(std::int64_t nowMs) {
 }
 
 void BotPlayer::SendReady(std::int64_t nowMs) {
+    // A ready that went unanswered may have gone to a server that no longer knows the bot.
+    if (readySent_) Probe(nowMs);
     Queue(encode(ReadyRequest{account_.userId, tableKey_, position_}));
     readySent_ = true;
     readyAtMs_ = nowMs + kRetryMs;
@@ -264,6 +301,7 @@ void BotPlayer::Tick(std::int64_t nowMs) {
     case BotPhase::Playing:
         break;
     }
+    if (nowMs - heardMs_ >= kProbeMs) Probe(nowMs);
     if (nowMs - heartbeatMs_ >= kHeartbeatMs) {
         Queue(encode(Heartbeat{account_.userId, tableKey_}));
         heartbeatMs_ = nowMs;

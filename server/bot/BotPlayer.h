@@ -39,6 +39,10 @@ public:
     // A move the server neither answered nor moved past is given up with a fold, so one refused
     // request cannot hold the table until the turn's time runs out.
     static constexpr std::int64_t kStallMs = 5000;
+    // A seated bot that has heard nothing from the server for this long, or whose ready went
+    // unanswered, asks again for its login: a live session answers with the same table key, a
+    // restarted server seats the bot afresh.
+    static constexpr std::int64_t kProbeMs = 10000;
 
     BotPlayer(BotAccount account, BotOptions options);
     // The record handlers hold a pointer to the bot.
@@ -70,6 +74,9 @@ private:
     void OnFolded(const PlayerFolded& r, std::int64_t nowMs);
     void OnRoundEnd(const RoundEnd& r, std::int64_t nowMs);
     void OnPlayerGone(std::int32_t position);
+    // Forgets the table: the session it belonged to is over.
+    void ForgetTable();
+    void Probe(std::int64_t nowMs);
 
     // The server named `next` as the one to act.
     void TurnPassedTo(std::int32_t next, std::int64_t nowMs);
@@ -110,6 +117,8 @@ private:
     int roundsPlayed_ = 0;
 
     std::int64_t loginSentMs_ = 0;
+    std::int64_t heardMs_ = 0;                // when the server last sent anything
+    std::optional<std::int64_t> probeSentMs_; // when the last login probe went out
     std::int64_t heartbeatMs_ = 0;
     std::optional<std::int64_t> readyAtMs_; // when to send (or resend) the ready request
     std::optional<std::int64_t> actAtMs_;   // when to make the pending own move

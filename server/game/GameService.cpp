@@ -1,6 +1,7 @@
 #include "server/game/GameService.h"
 
 #include "net/uZjhProtocol.h"
+#include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
 #include "util/Gbk.h"
 
@@ -19,19 +20,6 @@ std::int32_t clampCoins(std::int64_t v) {
 std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
     return "user " + std::to_string(userId) + " from " + IsNetFunc::AddressToStr(address) + ":" +
            std::to_string(port);
-}
-
-// The table window finds gift d in entry d - 101, so each gift goes to the entry its id names,
-// whatever order the settings list them in.
-GiftTable giftTable(const Settings& settings) {
-    GiftTable t;
-    t.count = static_cast<std::int32_t>(settings.Gifts.size());
-    for (const GiftItem& g : settings.Gifts) {
-        const std::int32_t slot = g.Id - 101;
-        if (slot < 0 || slot >= static_cast<std::int32_t>(GiftTable::kSlots)) continue;
-        t.entries[static_cast<std::size_t>(slot)] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
-    }
-    return t;
 }
 
 // Table keys tie later requests to the login; they are random so that a stranger cannot guess one.
@@ -195,7 +183,7 @@ LoginReply GameService::AcceptedReply(const Account& account, const Session& s) 
     reply.player.secondBalance = clampCoins(account.Bonus);
     reply.player.position = s.Position;
     reply.tableKey = s.TableKey;
-    reply.gifts = giftTable(settings_);
+    reply.gifts = MakeGiftTable(settings_);
     reply.ante = settings_.Ante;
     reply.oneBetMax = settings_.SingleMax;
     reply.personalMax = settings_.PersonalMax;

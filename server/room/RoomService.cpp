@@ -1,6 +1,7 @@
 #include "server/room/RoomService.h"
 
 #include "room/uavProtocol.h"
+#include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
 #include "util/Gbk.h"
 
@@ -31,15 +32,6 @@ bool ShowsNothing(std::string_view text) {
         const auto b = static_cast<unsigned char>(c);
         return b <= 0x20 || b == 0x7F;
     });
-}
-
-GiftTable MakeGiftTable(const Settings& settings) {
-    GiftTable table;
-    for (const GiftItem& g : settings.Gifts) {
-        if (g.Id == 0 || table.count >= static_cast<std::int32_t>(GiftTable::kSlots)) continue;
-        table.entries[static_cast<std::size_t>(table.count++)] = GiftEntry{g.Id, g.Price, g.Name, g.Word};
-    }
-    return table;
 }
 
 // A connection id no one can guess, so that a sender who knows a user id still cannot act for it.
@@ -91,7 +83,7 @@ RoomService::Member* RoomService::FromSender(std::uint32_t address, std::uint16_
     const auto it = members_.find(userId);
     if (it == members_.end()) return nullptr;
     Member& m = it->second;
-    if (m.address != address || m.port != port || m.table != table) return nullptr;
+    if (m.address != address || m.port != port || m.says != table) return nullptr;
     m.heardMs = nowMs_;
     return &m;
 }
@@ -105,11 +97,18 @@ RoomService::Member* RoomService::Authenticated(std::uint32_t address, std::uint
 
 void RoomService::OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login,
                           UdpEndpoint& out) {
-    if (login.tableNumber < 1 || login.tableNumber > settings_.Tables)
-        return Refuse(address, port, login.userId, "no such table", out);
     LoginGate::Attempt attempt{address, port, login.userId, encode(login)};
     if (const auto known = gate_.Begin(std::move(attempt), login.password, nowMs_)) LoginChecked(*known, out);
     FinishLogins(out);
+}
+
+std::int32_t RoomService::RoomFor(const RoomLogin& login) const {
+    if (tableOf_)
+        if (const auto seated = tableOf_(login.userId)) return *seated;
+    // Not seated yet: the table the game service seats the same position at when it is free.
+    // Positions below 6 and beyond the last table go to table 1 there.
+    if (login.tableNumber >= 1 && login.tableNumber <= settings_.Tables) return login.tableNumber;
+    return 1;
 }
 
 void RoomService::FinishLogins(UdpEndpoint& out) {
@@ -139,21 +138,22 @@ void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& o
     if (!account) return Refuse(address, port, login.userId, "wrong account or password", out);
     RoomLoginReply reply;
     reply.gifts = MakeGiftTable(settings_);
+    const std::int32_t table = RoomFor(login);
 
     // A second login moves the member: the old address stops speaking for it.
-    if (const auto old = members_.find(login.userId);
-        old != members_.end() && old->second.table != login.tableNumber) {
+    if (const auto old = members_.find(login.userId); old != members_.end() && old->second.table != table) {
         Remove(login.userId, out, "moved to another table");
     }
-    Room& room = rooms_[login.tableNumber];
+    Room& room = rooms_[table];
     const bool present = members_.contains(login.userId);
     if (!present && room.members.size() >= kRoomSize) {
-        if (room.members.empty()) rooms_.erase(login.tableNumber);
+        if (room.members.empty()) rooms_.erase(table);
         return Refuse(address, port, login.userId, "the room is full", out);
     }
     Member& m = members_[login.userId];
     m.userId = login.userId;
-    m.table = login.tableNumber;
+    m.table = table;
+    m.says = login.tableNumber;
     m.address = address;
     m.port = port;
     m.connId = NewConnId();
@@ -230,6 +230,12 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
     notice.receiverCoins = ClampCoins(transfer->Receiver.Coins);
     notice.giverCoins = ClampCoins(transfer->Giver.Coins);
     SendToRoom(room, encode(notice), out);
+}
+
+std::optional<std::int32_t> RoomService::RoomOf(std::uint32_t userId) const {
+    const auto it = members_.find(userId);
+    if (it == members_.end()) return std::nullopt;
+    return it->second.table;
 }
 
 void RoomService::Tick(std::int64_t nowMs, UdpEndpoint& out) {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,11 +50,19 @@ public:
     void FinishLogins(UdpEndpoint& out);
 
     std::size_t MemberCount() const { return members_.size(); }
+    // The room of a member, for tests; nothing for a stranger.
+    std::optional<std::int32_t> RoomOf(std::uint32_t userId) const;
+
+    // Where the game service seated a user, so that a member joins the room of the table the
+    // player actually sits at, whatever table number the client derived from its position.
+    using TableLookup = std::function<std::optional<int>(std::uint32_t userId)>;
+    void SetTableLookup(TableLookup lookup) { tableOf_ = std::move(lookup); }
 
 private:
     struct Member {
         std::uint32_t userId = 0;
-        std::int32_t table = 0;
+        std::int32_t table = 0; // the room
+        std::int32_t says = 0;  // the table number the client's own records carry
         std::uint32_t address = 0;
         std::uint16_t port = 0;
         std::uint32_t connId = 0;
@@ -67,6 +76,7 @@ private:
 
     void OnLogin(std::uint32_t address, std::uint16_t port, const RoomLogin& login, UdpEndpoint& out);
     void LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& out);
+    std::int32_t RoomFor(const RoomLogin& login) const;
     // A refused login's reply, within the budget of replies to strangers.
     void Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, const char* why,
                 UdpEndpoint& out);
@@ -90,6 +100,7 @@ private:
     std::unique_ptr<Guards> ownGuards_;
     Guards& guards_;
     LoginGate gate_;
+    TableLookup tableOf_;
     std::int64_t nowMs_ = 0;
     std::map<std::uint32_t, Member> members_; // by user id
     std::map<std::int32_t, Room> rooms_;      // by table number; a room without members is dropped

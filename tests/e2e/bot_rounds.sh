@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Five bots play ROUNDS rounds against zjh-server. When about half are played the server is killed
-# with SIGKILL, checked, restarted, and the bots play the rest. Afterwards coins, stakes and second
-# balances must add up to exactly what the demo accounts started with, and the database must pass
-# its consistency check.
+# with SIGKILL, checked and restarted; the same bots find the new server by themselves and play the
+# rest. Afterwards coins, stakes and second balances must add up to exactly what the demo accounts
+# started with, and the database must pass its consistency check.
 #
 # usage: tests/e2e/bot_rounds.sh BIN_DIR [ROUNDS]
 set -euo pipefail
@@ -67,9 +67,6 @@ wait_for_rounds "$half"
 kill -9 "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 server_pid=""
-kill "$bots_pid" 2>/dev/null || true
-wait "$bots_pid" 2>/dev/null || true
-bots_pid=""
 played=$(ends)
 after_kill=$(total)
 echo "killed the server with SIGKILL after $played rounds: coins + stakes + second balances = $after_kill"
@@ -77,15 +74,9 @@ echo "killed the server with SIGKILL after $played rounds: coins + stakes + seco
 
 starts=2
 start_server
-left=$((rounds - played))
-if [ "$left" -gt 0 ]; then
-  "$bin/zjh-bot" --port "$port" --accounts-file "$work/demo.txt" --count 5 --think-ms 0 --rounds "$left" \
-    >"$work/bots2.log" 2>&1 &
-  bots_pid=$!
-  wait_for_rounds "$rounds"
-  wait "$bots_pid" || { echo "the bots failed" >&2; tail -20 "$work/bots2.log" >&2; exit 1; }
-  bots_pid=""
-fi
+wait_for_rounds "$rounds"
+wait "$bots_pid" || { echo "the bots failed" >&2; tail -20 "$work/bots1.log" >&2; exit 1; }
+bots_pid=""
 kill "$server_pid"
 wait "$server_pid" || { echo "the server did not stop cleanly" >&2; exit 1; }
 server_pid=""

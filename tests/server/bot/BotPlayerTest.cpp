@@ -79,7 +79,11 @@ TEST(BotPlayer, LogsInReadiesAndRetriesWhatGoesUnanswered) {
     const auto ready = Only<ReadyRequest>(t.Seat());
     ASSERT_TRUE(ready);
     EXPECT_EQ(*ready, (ReadyRequest{kBotId, kKey, kBotPos}));
-    EXPECT_TRUE(Only<ReadyRequest>(t.Run(BotPlayer::kRetryMs))); // unanswered ready goes again
+    // An unanswered ready goes again, with a login that asks whether the session still exists.
+    const auto again = t.Run(BotPlayer::kRetryMs);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(decode<LoginRequest>(again[0]), (LoginRequest{kBotId, "secret", kBotPos}));
+    EXPECT_EQ(decode<ReadyRequest>(again[1]), (ReadyRequest{kBotId, kKey, kBotPos}));
     t.Feed(encode(PlayerReady{kBotPos}));
     EXPECT_TRUE(t.Run(BotPlayer::kRetryMs).empty());
 
@@ -87,6 +91,47 @@ TEST(BotPlayer, LogsInReadiesAndRetriesWhatGoesUnanswered) {
     const auto beat = Only<Heartbeat>(t.Run(BotPlayer::kHeartbeatMs));
     ASSERT_TRUE(beat);
     EXPECT_EQ(*beat, (Heartbeat{kBotId, kKey}));
+}
+
+// The answer to a login probe: the bot's account at position 7 with the given key.
+Bytes Accepted(std::int32_t key) {
+    LoginReply reply;
+    reply.player = {kBotId, "bot", 0, 5000, 0, 0, kBotPos};
+    reply.tableKey = key;
+    reply.ante = 10;
+    reply.oneBetMax = 1000;
+    reply.personalMax = 10000;
+    reply.blindUnit = 10;
+    reply.openUnit = 20;
+    return encode(reply);
+}
+
+TEST(BotPlayer, LogsInAgainWhenItsSessionEnds) {
+    BotTable t;
+    t.Seat();
+    t.Feed(encode(PlayerReady{kBotPos}));
+    // Silence: the bot asks (beside its heartbeat); the same key means the session lives and
+    // nothing else happens.
+    std::optional<LoginRequest> probe;
+    for (const Bytes& b : t.Run(BotPlayer::kProbeMs))
+        if (!probe) probe = decode<LoginRequest>(b);
+    ASSERT_TRUE(probe);
+    EXPECT_EQ(probe->position, kBotPos);
+    t.Feed(Accepted(kKey));
+    EXPECT_EQ(t.bot.Phase(), BotPhase::Seated);
+    EXPECT_TRUE(t.Run(0).empty());
+
+    // A restarted server seats it afresh under a new key, and the bot readies with that key.
+    t.Run(BotPlayer::kProbeMs);
+    t.Feed(Accepted(kKey + 1));
+    const auto ready = Only<ReadyRequest>(t.Run(0));
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->tableKey, kKey + 1);
+
+    // The server ending the bot's own seat sends it to log in again.
+    t.Feed(encode(PlayerLeft{kBotPos}));
+    EXPECT_EQ(t.bot.Phase(), BotPhase::LoggingIn);
+    EXPECT_TRUE(Only<LoginRequest>(t.bot.TakeOutgoing()));
 }
 
 TEST(BotPlayer, RefusedLoginStopsTheBot) {

@@ -134,6 +134,21 @@ TEST_F(GameServiceTest, PositionsOutsideTheTablesSeatThePlayerAtTableOne) {
     EXPECT_EQ(service.SessionCount(), 5u);
 }
 
+TEST_F(GameServiceTest, ASeventhPlayerIsSeatedAtTheNextTableAndEveryLoginIsAnswered) {
+    settings.Tables = 2;
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        db.Add(200 + i, "u", "pw", 0, 100000);
+        const LoginReply r = Login(addrA + (i << 24), 200 + i, "pw", 6);
+        if (i < 12) {
+            EXPECT_EQ(r.result, 0) << i;
+            EXPECT_EQ(r.player.position / 6, i < 6 ? 1 : 2) << i; // the reply says where
+        } else {
+            EXPECT_EQ(r.result, 1); // every seat taken: refused in a way the client shows
+        }
+    }
+    EXPECT_EQ(service.SessionCount(), 12u);
+}
+
 TEST_F(GameServiceTest, ARepeatedLoginKeepsTheSessionAndALoginElsewhereReplacesIt) {
     const LoginReply first = Login(addrA, 1, "pw1", 6);
     const LoginReply again = Login(addrA, 1, "pw1", 6);

@@ -165,8 +165,6 @@ TEST_F(RoomServiceTest, RefusedLoginsAnswerOnlyTheSender) {
     } cases[] = {
         {"wrong password", {1, 10001, "nope"}},
         {"unknown user", {1, 999, "pa"}},
-        {"table 0", {0, 10001, "pa"}},
-        {"table past the last", {settings.Tables + 1, 10001, "pa"}},
     };
     Login(b);
     out.Take();
@@ -191,6 +189,45 @@ TEST_F(RoomServiceTest, ARefusedLoginFloodIsAnsweredOnlyWithinTheBudgetOfReplies
     ASSERT_EQ(sent.size(), static_cast<std::size_t>(settings.RepliesPerSource));
     for (const auto& s : sent)
         EXPECT_EQ(s.bytes.size(), 546u);
+}
+
+TEST_F(RoomServiceTest, EveryTableNumberTheClientMaySendFindsTheRoomOfItsTable) {
+    // Not seated by the game service (yet): positions below 6 and beyond the last table are
+    // seated at table 1 there, so their table numbers join room 1.
+    for (const std::int32_t says : {0, -1, settings.Tables + 1, 4}) {
+        Client m{10001, "pa", 5001};
+        Login(m, says);
+        EXPECT_EQ(room.RoomOf(10001), says == 4 ? 4 : 1) << says;
+        // The member's requests carry the number the client derived, and they are accepted.
+        out.Take();
+        room.OnDatagram(kLocal, m.port, encode(RoomHeader{RoomCode::MicUp, says, m.userId, m.connId}), out);
+        EXPECT_FALSE(out.Take().empty()) << says;
+        room.OnDatagram(kLocal, m.port, encode(RoomHeader{RoomCode::MicDown, says, m.userId, m.connId}), out);
+        out.Take();
+    }
+    // Seated by the game service: the room of that table, whatever the client says.
+    room.SetTableLookup([](std::uint32_t id) -> std::optional<int> {
+        if (id == 10002) return 7;
+        return std::nullopt;
+    });
+    Login(b, 0);
+    EXPECT_EQ(room.RoomOf(10002), 7);
+    out.Take();
+    room.OnDatagram(kLocal, b.port, encode(RoomChat{0, 10002, "hi"}), out);
+    EXPECT_EQ(out.Take().size(), 1u);
+}
+
+TEST_F(RoomServiceTest, ALoginCountsAsHeardWhenItArrived) {
+    // A service that has not ticked yet, as in the server's first pass: the login at a late clock
+    // reading must not look sixty seconds old at the next tick.
+    RoomService fresh{accounts, settings, kRoomPort};
+    constexpr std::int64_t start = 123456789;
+    fresh.SetNow(start);
+    fresh.OnDatagram(kLocal, a.port, encode(RoomLogin{1, a.userId, a.password}), out);
+    fresh.Tick(start + 100, out);
+    EXPECT_EQ(fresh.MemberCount(), 1u);
+    fresh.Tick(start + settings.HeartbeatTimeoutSeconds * 1000, out);
+    EXPECT_EQ(fresh.MemberCount(), 0u);
 }
 
 TEST_F(RoomServiceTest, SeventhMemberIsRefused) {
