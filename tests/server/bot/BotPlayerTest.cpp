@@ -87,8 +87,10 @@ TEST(BotPlayer, LogsInReadiesAndRetriesWhatGoesUnanswered) {
     t.Feed(encode(PlayerReady{kBotPos}));
     EXPECT_TRUE(t.Run(BotPlayer::kRetryMs).empty());
 
-    // Heartbeats every 20 s, with the table key.
-    const auto beat = Only<Heartbeat>(t.Run(BotPlayer::kHeartbeatMs));
+    // Heartbeats every 20 s, with the table key (beside a login probe after so long a silence).
+    std::optional<Heartbeat> beat;
+    for (const Bytes& b : t.Run(BotPlayer::kHeartbeatMs))
+        if (!beat) beat = decode<Heartbeat>(b);
     ASSERT_TRUE(beat);
     EXPECT_EQ(*beat, (Heartbeat{kBotId, kKey}));
 }
