@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev libgl-dev
   # sound
   libopenal-dev libsndfile1-dev
+  # spoken calls of the default sounds, made at build time
+  espeak-ng
   # Chinese fonts: Song style for the labels, a sans fallback
   fonts-arphic-uming fonts-wqy-microhei
   # server accounts
