@@ -6,39 +6,9 @@
 #include <iterator>
 
 namespace zjh {
-namespace {
-
-bool isBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
-// Splits `text` into lines at CR, LF or CR LF.
-std::vector<std::string_view> lines(std::string_view text) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = i;
-        while (j < text.size() && text[j] != '\r' && text[j] != '\n')
-            ++j;
-        out.push_back(text.substr(i, j - i));
-        if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ++j;
-        i = j + 1;
-    }
-    return out;
-}
-
-} // namespace
 
 std::vector<std::string> SplitRankLine(std::string_view line) {
-    return SplitDelimitedText(trim(line), '=');
+    return SplitDelimitedText(TrimBlanks(line), '=');
 }
 
 bool TRankTable::LoadFromFile(const std::string& fileName) {
@@ -53,21 +23,21 @@ bool TRankTable::LoadFromFile(const std::string& fileName) {
 
 void TRankTable::LoadFromText(std::string_view text) {
     Clear();
-    const auto all = lines(text);
+    const auto all = SplitLines(text);
     if (all.empty()) return;
     const auto head = SplitRankLine(all.front());
     if (head.size() < 2) return;
-    const auto announced = TryStrToInt(trim(head[1]));
+    const auto announced = TryStrToInt(TrimBlanks(head[1]));
     if (!announced || *announced <= 0) return;
     // Lines past the table's capacity are not read at all.
     const std::size_t wanted = static_cast<std::size_t>(std::min(*announced, kCapacity));
     for (std::size_t i = 1; i <= wanted && i < all.size(); ++i) {
         const auto fields = SplitRankLine(all[i]);
         if (fields.size() < 2) continue;
-        const auto threshold = TryStrToInt(trim(fields[1]));
+        const auto threshold = TryStrToInt(TrimBlanks(fields[1]));
         if (!threshold) continue;
         TRankEntry& e = entries_[static_cast<std::size_t>(count_)];
-        e.Title = std::string(trim(fields[0]).substr(0, kTitleBytes));
+        e.Title = std::string(TrimBlanks(fields[0]).substr(0, kTitleBytes));
         e.Threshold = *threshold;
         ++count_;
     }

@@ -12,14 +12,6 @@ bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 char asciiLower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -55,14 +47,8 @@ void TsIni::LoadFromStream(std::string_view bytes) {
     lines_.clear();
     sections_.clear();
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) bytes = bytes.substr(0, nul);
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        std::size_t j = i;
-        while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n')
-            ++j;
-        const std::string_view line = trim(bytes.substr(i, j - i));
-        if (j < bytes.size() && bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') ++j;
-        i = j + 1;
+    for (const std::string_view raw : SplitLines(bytes)) {
+        const std::string_view line = TrimBlanks(raw);
         if (line.empty() || line.front() == ';') continue;
         lines_.emplace_back(line);
         if (isHeader(line)) sections_.emplace_back(line, static_cast<int>(lines_.size() - 1));
@@ -85,10 +71,10 @@ std::string TsIni::ReadString(std::string_view section, std::string_view key, st
         if (isHeader(line)) break;
         const auto eq = line.find('=');
         const std::string lineKey =
-            eq == std::string_view::npos ? std::string() : asciiLower(trim(line.substr(0, eq)));
+            eq == std::string_view::npos ? std::string() : asciiLower(TrimBlanks(line.substr(0, eq)));
         if (lineKey != k) continue;
         const std::string_view value =
-            eq == std::string_view::npos ? std::string_view() : trim(line.substr(eq + 1));
+            eq == std::string_view::npos ? std::string_view() : TrimBlanks(line.substr(eq + 1));
         return value.empty() ? std::string(def) : std::string(value);
     }
     return std::string(def);
@@ -101,6 +87,28 @@ TsRect TsIni::ReadRect(std::string_view section, std::string_view key) const {
     if (items.size() != 4) return {};
     return {StrToIntDef(items[0], 0), StrToIntDef(items[1], 0), StrToIntDef(items[2], 0),
             StrToIntDef(items[3], 0)};
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && isBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t j = i;
+        while (j < text.size() && text[j] != '\r' && text[j] != '\n')
+            ++j;
+        lines.push_back(text.substr(i, j - i));
+        if (j < text.size() && text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n') ++j;
+        i = j + 1;
+    }
+    return lines;
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {

@@ -33,6 +33,12 @@ private:
     std::vector<std::pair<std::string, int>> sections_;
 };
 
+// Text without the blanks (bytes 0 to 32) at either end.
+std::string_view TrimBlanks(std::string_view s);
+
+// The lines of a text file's bytes: a line ends at CR, LF or CR LF.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
 // Splits comma text the way the layouts write lists: items at commas, blanks around items skipped,
 // a blank also separating two items, double quotes around an item with blanks or commas.
 std::vector<std::string> SplitCommaText(std::string_view text);

@@ -25,52 +25,47 @@ inline std::vector<std::int16_t> Sine(int frames, int channels, int rate, double
     return samples;
 }
 
-inline bool WriteWave(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
-                      int rate) {
+// A WAV file of `format` (1 PCM, 3 IEEE float) whose sample bytes are already in `data`.
+inline bool WriteWaveBytes(const std::string& path, int format, int bits, int channels, int rate,
+                           const std::string& data) {
     std::string out = "RIFF";
-    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
-    PutLe(out, 36 + data, 4);
+    const auto size = static_cast<std::uint32_t>(data.size());
+    const auto frameBytes = static_cast<std::uint32_t>(channels * bits / 8);
+    PutLe(out, 36 + size, 4);
     out += "WAVEfmt ";
     PutLe(out, 16, 4);
-    PutLe(out, 1, 2); // PCM
+    PutLe(out, static_cast<std::uint32_t>(format), 2);
     PutLe(out, static_cast<std::uint32_t>(channels), 2);
     PutLe(out, static_cast<std::uint32_t>(rate), 4);
-    PutLe(out, static_cast<std::uint32_t>(rate * channels * 2), 4);
-    PutLe(out, static_cast<std::uint32_t>(channels * 2), 2);
-    PutLe(out, 16, 2);
+    PutLe(out, static_cast<std::uint32_t>(rate) * frameBytes, 4);
+    PutLe(out, frameBytes, 2);
+    PutLe(out, static_cast<std::uint32_t>(bits), 2);
     out += "data";
-    PutLe(out, data, 4);
-    for (const std::int16_t s : samples)
-        PutLe(out, static_cast<std::uint16_t>(s), 2);
+    PutLe(out, size, 4);
+    out += data;
     std::ofstream file(path, std::ios::binary);
     file.write(out.data(), static_cast<std::streamsize>(out.size()));
     return static_cast<bool>(file);
 }
 
+inline bool WriteWave(const std::string& path, const std::vector<std::int16_t>& samples, int channels,
+                      int rate) {
+    std::string data;
+    for (const std::int16_t s : samples)
+        PutLe(data, static_cast<std::uint16_t>(s), 2);
+    return WriteWaveBytes(path, 1, 16, channels, rate, data);
+}
+
 // The same as 32-bit IEEE floats, the format some sound editors save.
 inline bool WriteFloatWave(const std::string& path, const std::vector<float>& samples, int channels,
                            int rate) {
-    std::string out = "RIFF";
-    const auto data = static_cast<std::uint32_t>(samples.size() * 4);
-    PutLe(out, 36 + data, 4);
-    out += "WAVEfmt ";
-    PutLe(out, 16, 4);
-    PutLe(out, 3, 2); // IEEE float
-    PutLe(out, static_cast<std::uint32_t>(channels), 2);
-    PutLe(out, static_cast<std::uint32_t>(rate), 4);
-    PutLe(out, static_cast<std::uint32_t>(rate * channels * 4), 4);
-    PutLe(out, static_cast<std::uint32_t>(channels * 4), 2);
-    PutLe(out, 32, 2);
-    out += "data";
-    PutLe(out, data, 4);
+    std::string data;
     for (const float s : samples) {
         std::uint32_t bits = 0;
         std::memcpy(&bits, &s, 4);
-        PutLe(out, bits, 4);
+        PutLe(data, bits, 4);
     }
-    std::ofstream file(path, std::ios::binary);
-    file.write(out.data(), static_cast<std::streamsize>(out.size()));
-    return static_cast<bool>(file);
+    return WriteWaveBytes(path, 3, 32, channels, rate, data);
 }
 
 inline bool WriteSine(const std::string& path, double seconds, double amplitude = 16000, double hz = 440,
