@@ -37,7 +37,7 @@ TEST_F(EndScreenTest, CreationAndPlacement) {
     EXPECT_FALSE(panel->CloseTimer().Enabled());
     EXPECT_EQ(panel->CloseTimer().Interval(), 10000);
 
-    const int W = 785, H = 670, L = W / 2 - 121, T = H / 2 - 183;
+    const int W = 808, H = 640, L = W / 2 - 121, T = H / 2 - 183;
     panel->Place({L, T, 242, 166});
     EXPECT_EQ(panel->Background()->Location(),
               (TFloatRect{float(L), float(T), float(L + 242), float(T + 240)}));

@@ -59,7 +59,7 @@ TEST_F(SeatTest, CreationBuildsTheSpritesInStackingOrder) {
 }
 
 TEST_F(SeatTest, EverySpriteOfEverySeatAtItsPlaceForTheDefaultTable) {
-    const int W = 785, H = 670, hh = (H - 108) / 2, ww = (W - 190) / 2;
+    const int W = 808, H = 640, hh = (H - 108) / 2, ww = (W - 190) / 2;
     const TsRect anchors[6] = {{20, hh - 53, 190, hh + 137},    {20, -53, 190, 155},
                                {ww, -98, ww + 190, 155},        {W - 200, -33, W, 155},
                                {W - 210, hh - 51, W, hh + 137}, {0, H - 79, 190, H + 29}};

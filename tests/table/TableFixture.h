@@ -73,7 +73,7 @@ protected:
         common = std::make_unique<TZjhCommon>("", dir.filePath("rank.ini").toStdString());
         cards = std::make_unique<TCardMng>(dir.filePath("poker.bmp"));
         heads = std::make_unique<THeadImgMng>(dir.path() + "/face/");
-        manager.resize(785, 670);
+        manager.resize(808, 640);
     }
 
     void Save(const char* name, const QImage& img) { ASSERT_TRUE(SaveBmp(img, dir.filePath(name))); }

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     QDir::setCurrent(appDir);
     const QString skin = appDir + "zjh/skin/";
 
-    constexpr int W = 785, H = 670;
+    constexpr int W = 808, H = 640;
     TZjhCommon common(QDir(appDir + "config").absolutePath().toStdString());
     const TCardMng cards(skin + "poker.bmp");
     const THeadImgMng heads;

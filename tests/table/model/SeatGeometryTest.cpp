@@ -5,9 +5,9 @@
 namespace zjh {
 namespace {
 
-// The table area of the default window (1000 x 700: the right column takes 213 pixels, the top
-// strip 25) and a second, odd size so that the halving is seen to truncate.
-constexpr std::pair<int, int> kSizes[] = {{785, 670}, {641, 501}};
+// The table area of the default window (1023 x 670: the right column takes 215 pixels, the top
+// strip and the bottom edge 30) and a second, odd size so that the halving is seen to truncate.
+constexpr std::pair<int, int> kSizes[] = {{808, 640}, {641, 501}};
 
 TEST(SeatGeometry, Anchors) {
     for (const auto& [W, H] : kSizes) {
