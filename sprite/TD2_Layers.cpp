@@ -49,6 +49,19 @@ void TD2_Layers::Remove(TD2_Base* layer) {
     Delete(IndexOf(layer));
 }
 
+void TD2_Layers::Move(int from, int to) {
+    if (from < 0 || from >= Count()) return;
+    to = std::clamp(to, 0, Count() - 1);
+    if (from == to) return;
+    const auto first = items_.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
+    // The stacking changed where the layer lies: its pixels are recomposed.
+    LayerChanged(*items_[static_cast<std::size_t>(to)]);
+}
+
 void TD2_Layers::Clear() {
     while (!items_.empty())
         Delete(Count() - 1);

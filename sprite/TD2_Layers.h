@@ -40,6 +40,9 @@ public:
     // Frees the layer at `index` (nothing when out of range).
     void Delete(int index);
     void Remove(TD2_Base* layer);
+    // Moves the layer at `from` to `to` (clamped into the collection), shifting those between;
+    // nothing when `from` is out of range. The chips use it to lie below the table's controls.
+    void Move(int from, int to);
     void Clear();
 
     TD2_Manager* Manager() const { return manager_; }

@@ -20,4 +20,8 @@ inline constexpr std::int32_t kEndScreenSeconds = 60;
 // The panel's timer interval before its first showing; it is disabled then, so it never fires.
 inline constexpr int kEndScreenIdleMs = 10000;
 
+// Chips in flight move one step every 20 ms; a dealt card one step every 10 ms.
+inline constexpr int kFlightStepMs = 20;
+inline constexpr int kDealStepMs = 10;
+
 } // namespace zjh::timings
