@@ -5,6 +5,7 @@
 #include "AppDir.h"
 #include "platform/gui/Picture.h"
 #include "util/Teval.h"
+#include "util/TsGdiFunc.h"
 
 #include <QFile>
 #include <QRect>
@@ -102,6 +103,24 @@ TEST(SkinLayout, NamedFilesExistAndButtonStripsFitTheirButtons) {
             EXPECT_EQ(QSize(image.width() / 5, image.height()), QSize(p.width, p.height))
                 << layout << " [" << section << "]";
         }
+    }
+}
+
+// The room panel and its video windows keep their background's size. A skinned background shows
+// only its corner pieces and the strips between them, the rest taking the centre pixel's colour,
+// so at that size the pieces must show the whole picture.
+TEST(SkinLayout, FixedSizeWindowsShowTheirWholeBackground) {
+    for (const char* layout : {"tvskin/rv_form.ini", "tvskin/rv_video.ini"}) {
+        const TsIni ini = ReadAppIni(layout);
+        const QImage back =
+            LoadPicture(AppPath(QString(layout).section('/', 0, -2) + '/' +
+                                QString::fromStdString(ini.ReadString("Form", "backbmp", ""))));
+        ASSERT_FALSE(back.isNull()) << layout;
+        QImage shown(back.size(), QImage::Format_ARGB32_Premultiplied);
+        TsGdiFunc::StretchByCorners(back, shown, ini.ReadRect("Form", "R1"), ini.ReadRect("Form", "R2"),
+                                    ini.ReadRect("Form", "R3"), ini.ReadRect("Form", "R4"));
+        EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), back.convertToFormat(QImage::Format_RGB32))
+            << layout << ": part of the background is lost";
     }
 }
 
