@@ -214,6 +214,25 @@ TEST_F(SeatTest, MissingMarkPicturesLeaveTheMarkEmpty) {
     EXPECT_FALSE(seat->Mark()->Visible());
 }
 
+TEST_F(SeatTest, MissingSkinPicturesStillMakeAWorkingSeat) {
+    for (const char* name : {"skin/I_Ready.bmp", "skin/gl_gengzhu.bmp", "skin/timer.bmp", "skin/num.bmp"})
+        ASSERT_TRUE(QFile::remove(dir.filePath(name))) << name;
+    const auto seat = NewSeat(5);
+    seat->Layout(SeatAnchor(5, 808, 640));
+    EXPECT_TRUE(seat->CountdownBack()->Bitmap().isNull());
+    // The turn handlers' steps all take effect: the countdown still counts (the table window folds
+    // for the player on its 0) and the marks still come and go, only without pictures.
+    seat->StartCountdown(3, true);
+    timers.Advance(3000);
+    EXPECT_EQ(seat->Countdown(), 0);
+    EXPECT_EQ(seat->CountdownDigits()->Value(), 0);
+    EXPECT_TRUE(seat->CountdownShown());
+    seat->ShowReadyMark(Ready::Follow);
+    EXPECT_TRUE(seat->FollowMark()->Visible());
+    timers.Advance(2000);
+    EXPECT_FALSE(seat->FollowMark()->Visible());
+}
+
 TEST_F(SeatTest, SortCardsTable) {
     using Hand = std::array<std::int32_t, 3>;
     const std::pair<Hand, Hand> cases[] = {
