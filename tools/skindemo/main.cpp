@@ -3,6 +3,11 @@
 // Song face, a button with a caption, a looping animation and a digit counter.
 //
 //   skindemo [--quit-after MS]
+//   skindemo --app-dir DIR [--size WxH] [--grab FILE.png] [--quit-after MS]
+//
+// With --app-dir it shows the installation's own table skin instead (DefaultSkinWindow.h), at
+// the background's size or the given one, and can save what it shows.
+#include "DefaultSkinWindow.h"
 #include "DemoSkin.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/SkinButton.h"
@@ -15,6 +20,7 @@
 #include "sprite/Td2_Num.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QTemporaryDir>
@@ -118,8 +124,27 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QStringList args = app.arguments();
-    if (const qsizetype at = args.indexOf("--quit-after"); at >= 0 && at + 1 < args.size())
-        QTimer::singleShot(args[at + 1].toInt(), &app, &QApplication::quit);
+    const auto option = [&](const char* name) {
+        const qsizetype at = args.indexOf(QString::fromLatin1(name));
+        return at >= 0 && at + 1 < args.size() ? args[at + 1] : QString();
+    };
+    if (const QString ms = option("--quit-after"); !ms.isEmpty())
+        QTimer::singleShot(ms.toInt(), &app, &QApplication::quit);
+    if (const QString appDir = option("--app-dir"); !appDir.isEmpty()) {
+        try {
+            zjh::demo::DefaultSkinWindow window(QDir(appDir).absolutePath() + "/");
+            if (const QStringList size = option("--size").split('x'); size.size() == 2)
+                window.resize(size[0].toInt(), size[1].toInt());
+            window.move(40, 40);
+            window.show();
+            const QString grab = option("--grab");
+            if (!grab.isEmpty()) QTimer::singleShot(500, &window, [&] { window.grab().save(grab); });
+            return app.exec();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "skindemo: %s\n", e.what());
+            return 1;
+        }
+    }
     try {
         zjh::demo::DemoWindow window(skinDir);
         window.move(40, 40);
