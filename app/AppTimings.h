@@ -12,3 +12,12 @@ inline constexpr milliseconds kLoginReplyWait{15000};
 inline constexpr milliseconds kLeaveToFold{200};
 
 } // namespace zjh::timings
+
+namespace zjh::timings {
+
+// How often the player's own countdown is watched while the fold button is up.
+inline constexpr milliseconds kTurnWatch{500};
+// Seconds on the player's countdown at which the warning sound plays.
+inline constexpr int kTurnWarningSeconds = 10;
+
+} // namespace zjh::timings

@@ -2,14 +2,31 @@
 
 #include "app/AppTimings.h"
 #include "app/TFrmLoginForm.h"
+#include "app/TPlayerActions.h"
+#include "app/TRoundFlow.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
+#include "room/TEwebView.h"
+#include "room/TfrmMainForm.h"
 #include "skin/TsSkin.h"
 #include "sprite/TD2_Button.h"
 #include "sprite/TD2_Image.h"
 #include "sprite/TD2_Lable.h"
 #include "sprite/TD2_Manager.h"
+#include "table/SeatGeometry.h"
+#include "table/TCFG.h"
+#include "table/TCardMng.h"
+#include "table/TChipsMng.h"
+#include "table/TFT_BIPAI.h"
+#include "table/TF_qipai.h"
+#include "table/TForm1.h"
+#include "table/TFt_nomoney.h"
+#include "table/THeadImgMng.h"
+#include "table/TZjhCommon.h"
+#include "table/TZjhEndScreen.h"
+#include "table/TZjhUser.h"
+#include "table/TZjhWave.h"
 #include "util/Gbk.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
@@ -22,6 +39,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QTextBrowser>
 #include <cstdio>
 #include <thread>
 
@@ -50,6 +68,13 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
         resize(back.size());
     else
         resize(kClientWidth, kClientHeight);
+    // The advice popups are child windows over the table, hidden until the round needs them.
+    popups_ = {new TF_qipai(this), new TFT_BIPAI(this), new TFt_nomoney(this)};
+    popups_[0]->move(TF_qipai::kPlace);
+    popups_[1]->move(TFT_BIPAI::kPlace);
+    popups_[2]->move(TFt_nomoney::kPlace);
+    for (QWidget* popup : popups_)
+        popup->hide();
     setWindowIcon(QIcon(appDir_ + "zjh/newddz.ico"));
 
     manager_ = new TD2_Manager(this);
@@ -60,7 +85,43 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
     manager_->SetColor(back.isNull() ? QColor(24, 80, 48)
                                      : back.pixelColor(back.width() / 2, back.height() / 2));
 
+    // Without the card sheet there is no table to show: the window keeps its skin only, and
+    // neither logs in nor sends anything.
+    if (!QFileInfo::exists(skinDir_ + "poker.bmp")) {
+        FormResize();
+        return;
+    }
+    CreateTableObjects();
     CreateSprites();
+    CreateSeats();
+
+    RoomSetup room;
+    room.appDir = appDir_;
+    room.makeNotice = [](QWidget* parent) -> std::unique_ptr<QWidget> {
+        return std::make_unique<TForm1>(parent);
+    };
+    room_ = new TfrmMainForm(this, std::move(room));
+    room_->move(815, 26);
+    room_->show();
+    room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
+                           std::int32_t receiverCoins) {
+        OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
+    };
+
+    chatView_ = std::make_unique<TEwebView>(nullptr, appDir_);
+    chatView_->SetBrowser(Web_GiftMessage);
+    chatView_->ClearWhenLong = true;
+    chatView_->ScrollToEnd = true;
+    chatView_->SetStyleSheet(appDir_ + "config/chatForm.css");
+
+    round_ = std::make_unique<TRoundFlow>(*this, TRoundFlow::Animations{});
+    actions_ = std::make_unique<TPlayerActions>(*this, *round_);
+    round_->onOwnTurn = [this] { actions_->WatchTurn(); };
+    round_->onTooFewCoins = [this] {
+        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
+        CloseTable(false);
+    };
+    complete_ = true;
 
     dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
     loginWait_.setSingleShot(true);
@@ -78,8 +139,47 @@ TFrmZjh::~TFrmZjh() {
     loginWait_.stop();
     heartbeat_.Stop();
     poll_.reset();
-    // Logging out is only owed to a server that was told we are here.
+    // Logging out is only owed to a server that was told we are here. The game goes first, then
+    // the room panel with its own logout.
     if (loginSent_) link_.SendLogout();
+    delete room_;
+    room_ = nullptr;
+}
+
+void TFrmZjh::CreateTableObjects() {
+    common_ = std::make_unique<TZjhCommon>((appDir_ + "config").toStdString());
+    cards_ = std::make_unique<TCardMng>(skinDir_ + "poker.bmp");
+    chips_ = std::make_unique<TChipsMng>(skinDir_ + "jel_jetton.bmp");
+    wave_ = std::make_unique<TZjhWave>(*common_, appDir_ + "zjh/res/");
+    cfg_ = std::make_unique<TCFG>((appDir_ + "config").toStdString());
+}
+
+QWidget* TFrmZjh::FoldOnlyPopup() const {
+    return popups_[0];
+}
+QWidget* TFrmZjh::CompareOrFoldPopup() const {
+    return popups_[1];
+}
+QWidget* TFrmZjh::LowCoinsPopup() const {
+    return popups_[2];
+}
+
+SkinButton* TFrmZjh::ChatSendButton() const {
+    for (SkinButton* button : chatButtons_)
+        if (button->objectName() == QLatin1String("B_ChatSend")) return button;
+    return nullptr;
+}
+
+void TFrmZjh::OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std::int32_t giverCoins,
+                             std::int32_t receiverCoins) {
+    const auto mine = static_cast<std::int32_t>(myUserId_);
+    for (const auto& seat : seats_) {
+        if (!seat || static_cast<std::int32_t>(seat->UserId()) != mine) continue;
+        // Only the label follows; the seat's stored coins stay until the game server says more.
+        if (giverId == mine) seat->CoinsLabel()->SetCaption(QString::number(giverCoins));
+        if (receiverId == mine) seat->CoinsLabel()->SetCaption(QString::number(receiverCoins));
+        return;
+    }
 }
 
 void TFrmZjh::CreateControls() {
@@ -92,7 +192,7 @@ void TFrmZjh::CreateControls() {
     connect(B_Min, &QAbstractButton::clicked, this, guard("minimise", [this] { skin_->Minimize(); }));
     connect(B_Close, &QAbstractButton::clicked, this, guard("close", [this] { close(); }));
 
-    Web_GiftMessage = new QWidget(this);
+    Web_GiftMessage = new QTextBrowser(this);
     Web_GiftMessage->setObjectName("Web_GiftMessage");
     E_Count = new QComboBox(this);
     E_Count->setObjectName("E_Count");
@@ -108,152 +208,8 @@ void TFrmZjh::CreateControls() {
     }
 }
 
-void TFrmZjh::CreateSprites() {
-    TD2_Layers& layers = manager_->Layers();
-    // One tile picture shared by all 501 tiles.
-    QImage tile(kTileSize, kTileSize, QImage::Format_RGB32);
-    tile.fill(manager_->Color());
-    if (const QImage loaded = LoadPicture(skinDir_ + "back_pic.bmp"); !loaded.isNull())
-        tile = loaded.copy(0, 0, kTileSize, kTileSize);
-    for (TD2_Image*& t : backTiles_) {
-        t = layers.Add<TD2_Image>();
-        t->SetBitmap(tile);
-        t->SetVisible(false);
-    }
-
-    centerImage_ = layers.Add<TD2_Image>();
-    centerImage_->LoadFromFile(skinDir_ + "center_pic.bmp");
-    centerImage_->PlaceAt({0, 0, 814, 712});
-    centerImage_->SetOnMouseDown([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
-        dragging_ = true;
-        dragStart_ = {x, y};
-    });
-    centerImage_->SetOnMouseMove([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
-        if (dragging_) move(pos() + QPoint(x, y) - dragStart_);
-    });
-    centerImage_->SetOnMouseUp(
-        [this](TD2_Image*, TMouseButton, TShiftState, int, int) { dragging_ = false; });
-
-    const char* column[] = {"Right_Top_Line.bmp",        "Right_Video_Back.bmp",
-                            "Right_Video_Back.bmp",      "Right_Video_Control_Back.bmp",
-                            "Right_SendChat_Center.bmp", "Right_Bottom_Line.bmp"};
-    for (std::size_t i = 0; i < rightColumn_.size(); ++i) {
-        rightColumn_[i] = layers.Add<TD2_Image>();
-        rightColumn_[i]->LoadFromFile(skinDir_ + column[i]);
-    }
-
-    const auto button = [&](const char* name, const QString& file, int frames, bool visible) {
-        auto* b = layers.Add<TD2_Button>();
-        b->SetName(name);
-        b->LoadFromFile(file, frames);
-        b->SetVisible(visible);
-        return b;
-    };
-    followButton_ = button("_b_Gen", skinDir_ + "genzhu.bmp", 3, false);
-    lookButton_ = button("_b_kanpai", skinDir_ + "kanpai.bmp", 3, false);
-    foldButton_ = button("_b_qipai", skinDir_ + "qipai.bmp", 3, false);
-    helpButton_ = button("b_help", skinDir_ + "b_help.bmp", 3, true);
-    for (const auto& [name, file] : {std::pair{"Top1", "top1.bmp"}, std::pair{"top2", "top2.bmp"}}) {
-        auto* top = layers.Add<TD2_Image>();
-        top->SetName(name);
-        top->LoadFromFile(skinDir_ + file);
-    }
-
-    const auto label = [&](const char* name, int size, const QColor& color, const QString& text) {
-        auto* l = layers.Add<TD2_Lable>();
-        l->SetName(name);
-        l->SetFontSize(size);
-        l->SetFontColor(color);
-        l->SetCaption(text);
-        return l;
-    };
-    const char* units[] = {"_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax"};
-    for (std::size_t i = 0; i < unitLabels_.size(); ++i) {
-        unitLabels_[i] = label(units[i], 10, Qt::yellow, "0");
-        unitLabels_[i]->SetAlignment(2);
-    }
-    betLabels_[0] = label("LblChipping", 10, Qt::red, "0");
-    betLabels_[0]->PlaceAt({340, 540, 400, 556});
-    betLabels_[1] = label("LblSumChip", 42, Qt::yellow, "");
-    betLabels_[1]->SetAlignment(2);
-    betLabels_[1]->PlaceAt({340, 290, 480, 340});
-    betLabels_[2] = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
-    betLabels_[2]->PlaceAt({214, 540, 330, 556});
-
-    for (std::size_t i = 0; i < compareButtons_.size(); ++i) {
-        const QString name = QStringLiteral("bipai%1").arg(i);
-        compareButtons_[i] = button(name.toUtf8().constData(), skinDir_ + "bipai.bmp", 3, false);
-    }
-    const char* chips[][2] = {{"chipdec", "ChipDec.bmp"},
-                              {"chipinc", "ChipInc.bmp"},
-                              {"chipmin", "ChipMin.bmp"},
-                              {"chipmax", "ChipMax.bmp"}};
-    for (std::size_t i = 0; i < chipButtons_.size(); ++i)
-        chipButtons_[i] = button(chips[i][0], skinDir_ + chips[i][1], 4, true);
-    readyButton_ = button("b_ready", skinDir_ + "start.bmp", 3, false);
-
-    for (std::size_t i = 0; i < resultLines_.size(); ++i) {
-        resultLines_[i] = label("", 10, Qt::red, "");
-        resultLines_[i]->PlaceAt({5, 540.0f + 15.0f * static_cast<float>(i), 400, 555.0f + 15.0f * i});
-        resultLines_[i]->SetVisible(false);
-    }
-    layoutReady_ = true;
-}
-
-void TFrmZjh::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    Guarded(LogApp(), "resize", [this] { FormResize(); });
-}
-
-void TFrmZjh::FormResize() {
-    if (layoutReady_) {
-        box_ = PanelBoxFor(width(), height());
-        int top = box_.top;
-        for (std::size_t i = 0; i < 4; ++i) {
-            TD2_Image* image = rightColumn_[i];
-            image->PlaceAt({static_cast<float>(box_.left), static_cast<float>(top), 0, 0});
-            top += image->Height();
-        }
-        rightColumn_[4]->PlaceAt({static_cast<float>(box_.left), static_cast<float>(box_.bottom - 25),
-                                  static_cast<float>(box_.width), static_cast<float>(box_.bottom - 6)});
-        rightColumn_[5]->PlaceAt({static_cast<float>(box_.left), static_cast<float>(box_.bottom - 5), 0, 0});
-        E_Input->resize(100, 19);
-        TileLayout();
-        // The layer manager covers the table area, so the column's windows never lie under it.
-        manager_->setGeometry(0, 26, std::max(box_.left, 1), std::max(height() - 26, 1));
-    }
-    try {
-        skin_->ApplySkin();
-        skin_->LayoutSprites(manager_->Layers());
-    } catch (const std::exception& e) {
-        // A layout formula that cannot be evaluated leaves the rest where it was.
-        ReportCaught(LogApp(), "skin layout", e.what());
-    }
-}
-
-void TFrmZjh::TileLayout() {
-    area_ = TableAreaFor(box_);
-    const TileGrid grid = TileGridFor(area_);
-    const int cells = std::min(grid.cols * grid.rows, kTileCount);
-    if (grid.cols == tiles_.cols && grid.rows == tiles_.rows) {
-        for (int i = cells; i < kTileCount; ++i)
-            backTiles_[static_cast<std::size_t>(i)]->SetVisible(false);
-        return;
-    }
-    tiles_ = grid;
-    for (int i = 0; i < cells; ++i) {
-        TD2_Image* t = backTiles_[static_cast<std::size_t>(i)];
-        const QPoint at = TilePosition(i, grid.cols);
-        t->PlaceAt({static_cast<float>(at.x()), static_cast<float>(at.y()), 0, 0});
-        if (!t->Visible()) t->SetVisible(true);
-    }
-    // Tiles beyond the new grid go at the next layout with the same grid, as they always have; hide
-    // them now too, so a shrinking window shows no stale tiles meanwhile.
-    for (int i = cells; i < kTileCount; ++i)
-        backTiles_[static_cast<std::size_t>(i)]->SetVisible(false);
-}
-
 bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
+    if (!complete_) return false;
     if (launch) {
         link_.ServerAddress = launch->serverAddress;
         link_.ServerPort = launch->serverPort;
@@ -270,10 +226,15 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
         link_.ServerPort = choice->serverPort;
         link_.Password = Utf8ToGbk(choice->password);
         link_.TableNumber = choice->position / 6;
-        link_.SendLogin(choice->userId, choice->position, link_.Password);
+        myPosition_ = choice->position;
+        myUserId_ = choice->userId;
         link_.UserId = choice->userId;
+        link_.SendLogin(choice->userId, choice->position, link_.Password);
     }
     loginSent_ = true;
+    // The room service listens 5000 ports above the game server, on the same address.
+    room_->Connect(link_.ServerAddress, static_cast<std::uint16_t>(link_.ServerPort + 5000),
+                   link_.TableNumber, link_.UserId, link_.Password);
     loginResult_.reset();
     loginWait_.start();
     if (!poll_)
@@ -290,6 +251,8 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
     if (r.result == 0) {
         loggedIn_ = true;
         link_.TableKey = r.tableKey;
+        myRecord_ = r.player;
+        common_->ApplyLogin(r);
         myUserId_ = r.player.userId;
         myPosition_ = r.player.position;
         setWindowTitle(QStringLiteral("zjh-%1").arg(r.player.userId));
@@ -297,6 +260,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         unitLabels_[1]->SetCaption(QString::number(r.blindUnit));
         unitLabels_[2]->SetCaption(QString::number(r.oneBetMax));
         unitLabels_[3]->SetCaption(QString::number(r.personalMax));
+        if (OnLoggedIn) OnLoggedIn(r);
         show();
         move(x(), 0);
         return;
@@ -313,7 +277,8 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
 }
 
 void TFrmZjh::CloseTable(bool ask) {
-    if (playing_) {
+    const bool playing = complete_ && seats_[kLocalSeat]->PlayState() == TZjhUser::PlayPlaying;
+    if (playing) {
         if (ask && QMessageBox::question(this, QStringLiteral("退出"),
                                          QStringLiteral("游戏正在进行中，强退会被加倍扣分，您还要强退吗？"),
                                          QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
@@ -321,7 +286,6 @@ void TFrmZjh::CloseTable(bool ask) {
         link_.SendLeave(myPosition_);
         std::this_thread::sleep_for(timings::kLeaveToFold);
         link_.SendFold(myPosition_);
-        playing_ = false;
     }
     QApplication::exit(0);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The table window: one player's seat at a six-seat table. It builds the table (skin, layer
-// manager, background tiles, centre image, right-hand column, buttons and labels), lays it out for
-// every size from 790 x 600 up, logs in, drains the game link's queue when records arrive, keeps the
-// heartbeat going and logs out when it goes. The round's records are handled by the handlers it
-// registers on its dispatcher.
+// manager, shared game data, card and chip sheets, sounds, background tiles, centre image,
+// right-hand column, buttons and labels, six seats, the room panel, the table chat view, the gift
+// sprite and the result panel), lays it out for every size from 790 x 600 up, logs in, drains the
+// game link's queue when records arrive, keeps the heartbeat going and logs out when it goes. The
+// round's records are handled by the handlers registered on its dispatcher; the accessors below are
+// what those handlers drive.
 #include "app/LaunchArgument.h"
 #include "app/TableGeometry.h"
 #include "net/HeartbeatTimer.h"
@@ -15,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,6 +25,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QTextBrowser;
 
 namespace zjh {
 
@@ -30,7 +34,23 @@ class TD2_Button;
 class TD2_Image;
 class TD2_Lable;
 class TD2_Manager;
+class TD2_sprite;
+class TCardMng;
+class TPlayerActions;
+class TRoundFlow;
+class TCFG;
+class TChipsMng;
+class TEwebView;
+class TF_qipai;
+class TFT_BIPAI;
+class TFt_nomoney;
+class TfrmMainForm;
+class THeadImgMng;
 class TsSkin;
+class TZjhCommon;
+class TZjhEndScreen;
+class TZjhUser;
+class TZjhWave;
 
 class TFrmZjh final : public QWidget {
 public:
@@ -57,11 +77,65 @@ public:
     const TableArea& Area() const { return area_; }
     const TileGrid& Tiles() const { return tiles_; }
     TD2_Image* Tile(int index) const { return backTiles_.at(static_cast<std::size_t>(index)); }
+    // False when the card sheet was missing: the window then holds only its skin.
+    bool Complete() const { return complete_; }
+
+    // The shared objects of the table, alive as long as the window.
+    TZjhCommon& Common() const { return *common_; }
+    const TCardMng& Cards() const { return *cards_; }
+    const TChipsMng& Chips() const { return *chips_; }
+    TZjhWave& Wave() const { return *wave_; }
+    const TCFG& Config() const { return *cfg_; }
+    TZjhUser& Seat(int index) const { return *seats_.at(static_cast<std::size_t>(index)); }
+    // Where chips thrown by or to display seat `index` land, for the current layout.
+    QPoint ChipTargetOf(int index) const { return chipTargets_.at(static_cast<std::size_t>(index)); }
+    TfrmMainForm& RoomPanel() const { return *room_; }
+    TRoundFlow& Round() const { return *round_; }
+    TPlayerActions& Actions() const { return *actions_; }
+    TEwebView& ChatView() const { return *chatView_; }
+    TZjhEndScreen& EndScreen() const { return *endScreen_; }
+    TD2_sprite* GiftSprite() const { return giftSprite_; }
+    QWidget* FoldOnlyPopup() const;
+    QWidget* CompareOrFoldPopup() const;
+    QWidget* LowCoinsPopup() const;
+
+    // The sprites the round and the player's actions show, hide and label.
+    TD2_Button* FollowButton() const { return followButton_; }
+    TD2_Button* LookButton() const { return lookButton_; }
+    TD2_Button* FoldButton() const { return foldButton_; }
+    TD2_Button* ReadyButton() const { return readyButton_; }
+    TD2_Button* CompareButton(int k) const { return compareButtons_.at(static_cast<std::size_t>(k)); }
+    // 0 down, 1 up, 2 minimum, 3 maximum.
+    TD2_Button* ChipButton(int k) const { return chipButtons_.at(static_cast<std::size_t>(k)); }
+    TD2_Lable* ResultLine(int k) const { return resultLines_.at(static_cast<std::size_t>(k)); }
+    // 0 "_mingzhu", 1 "_Anzhu", 2 "_OnezhuMax", 3 "_PersonalMax".
+    TD2_Lable* UnitLabel(int k) const { return unitLabels_.at(static_cast<std::size_t>(k)); }
+    // 0 "LblChipping", 1 "LblSumChip", 2 "LblMyChiped".
+    TD2_Lable* BetLabel(int k) const { return betLabels_.at(static_cast<std::size_t>(k)); }
+    // The layer index after which flying chips are created, under the buttons and the seats.
+    int ChipBase() const { return chipBase_; }
+
+    // The table chat's widgets, laid out by the skin.
+    QLineEdit* ChatInput() const { return E_Input; }
+    QComboBox* GiftCountBox() const { return E_Count; }
+    QComboBox* RecipientBox() const { return C_Give_T; }
+    SkinButton* ChatSendButton() const;
+    QTextBrowser* ChatBrowser() const { return Web_GiftMessage; }
+
+    // Runs the resize layout again, as the round start does.
+    void Relayout() { FormResize(); }
+    // The room panel's gift notice: the player's coin label follows the giver's or receiver's
+    // balance; the stored coins do not change.
+    void OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std::int32_t giverCoins,
+                        std::int32_t receiverCoins);
+    // Called after an accepted login reply has been applied (the table chat fills its gift
+    // buttons then).
+    std::function<void(const LoginReply&)> OnLoggedIn;
+    // The player's own record from the accepted login, with coins the round keeps up to date.
+    PlayerRecord& MyRecord() { return myRecord_; }
 
     std::int32_t MyPosition() const { return myPosition_; }
     std::uint32_t MyUserId() const { return myUserId_; }
-    // Whether the player takes part in a round being played; set by the round's handlers.
-    void SetPlaying(bool playing) { playing_ = playing; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -70,6 +144,9 @@ protected:
 private:
     void CreateControls();
     void CreateSprites();
+    void CreateSeats();
+    void CreateTableObjects();
+    void LayoutSeats();
     void FormResize();
     void TileLayout();
     void OnLoginReply(const LoginReply& reply);
@@ -85,7 +162,7 @@ private:
     QLineEdit* E_Input = nullptr;
     QComboBox* E_Count = nullptr;
     QComboBox* C_Give_T = nullptr;
-    QWidget* Web_GiftMessage = nullptr;
+    QTextBrowser* Web_GiftMessage = nullptr;
     std::vector<SkinButton*> chatButtons_;
 
     std::array<TD2_Image*, kTileCount> backTiles_{};
@@ -101,6 +178,25 @@ private:
     std::array<TD2_Button*, 5> compareButtons_{};
     std::array<TD2_Button*, 4> chipButtons_{};
     std::array<TD2_Lable*, 3> betLabels_{};
+    int chipBase_ = 0;
+
+    std::unique_ptr<TZjhCommon> common_;
+    std::unique_ptr<TCardMng> cards_;
+    std::unique_ptr<TChipsMng> chips_;
+    std::unique_ptr<TZjhWave> wave_;
+    std::unique_ptr<TCFG> cfg_;
+    std::unique_ptr<THeadImgMng> heads_;
+    std::array<std::unique_ptr<TZjhUser>, 6> seats_;
+    std::array<QPoint, 6> chipTargets_{};
+    TfrmMainForm* room_ = nullptr;
+    std::unique_ptr<TEwebView> chatView_;
+    TD2_sprite* giftSprite_ = nullptr;
+    std::unique_ptr<TZjhEndScreen> endScreen_;
+    std::array<QWidget*, 3> popups_{};
+    std::unique_ptr<TRoundFlow> round_;
+    std::unique_ptr<TPlayerActions> actions_;
+    bool complete_ = false;
+    PlayerRecord myRecord_;
 
     bool layoutReady_ = false;
     PanelBox box_;
@@ -111,7 +207,6 @@ private:
 
     std::int32_t myPosition_ = 0;
     std::uint32_t myUserId_ = 0;
-    bool playing_ = false;
     bool loggedIn_ = false;
     bool loginSent_ = false;
     std::optional<int> loginResult_;

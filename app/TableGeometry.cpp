@@ -42,33 +42,13 @@ QPoint TilePosition(int index, int cols) {
     return {(index % cols) * kTileSize + 2, (index / cols) * kTileSize + 25};
 }
 
-QRect SeatAnchor(int seat, const TableArea& area) {
-    const int W = area.width, H = area.height;
-    const int h = (H - 108) / 2, w = (W - 190) / 2;
-    // (left, top, right, bottom); QRect takes width and height.
-    const auto r = [](int l, int t, int right, int bottom) { return QRect(l, t, right - l, bottom - t); };
-    switch (seat) {
-    case 0:
-        return r(20, h - 53, 190, h + 137);
-    case 1:
-        return r(20, -53, 190, 155);
-    case 2:
-        return r(w, -98, w + 190, 155);
-    case 3:
-        return r(W - 200, -33, W, 155);
-    case 4:
-        return r(W - 210, h - 51, W, h + 137);
-    default:
-        return r(0, H - 79, 190, H + 29);
-    }
+QPoint ChipTarget(const TsRect& anchor) {
+    return {anchor.Left + 40, anchor.Top + 30};
 }
 
-QPoint ChipTarget(const QRect& anchor) {
-    return {anchor.left() + 40, anchor.top() + 30};
-}
-
-QRect EndScreenPlace(const TableArea& area) {
-    return {area.width / 2 - 121, area.height / 2 - 183, 242, 166};
+TsRect EndScreenPlace(const TableArea& area) {
+    const int left = area.width / 2 - 121, top = area.height / 2 - 183;
+    return {left, top, left + 242, top + 166};
 }
 
 } // namespace zjh

@@ -1,6 +1,8 @@
 #pragma once
 // Where things go on the table window, as pure functions of its size and the seating, so that the
 // window's resize handler only applies them and tests can check them for every size.
+#include "util/TsIni.h"
+
 #include <QPoint>
 #include <QRect>
 #include <array>
@@ -42,11 +44,9 @@ struct TileGrid {
 TileGrid TileGridFor(const TableArea& area);
 QPoint TilePosition(int index, int cols);
 
-// The anchor rectangle each display seat lays itself out from, for a table area of W x H.
-QRect SeatAnchor(int seat, const TableArea& area);
-// Where chips thrown to a seat land.
-QPoint ChipTarget(const QRect& anchor);
-// Where the result panel sits.
-QRect EndScreenPlace(const TableArea& area);
+// Where chips thrown to a seat land, from the seat's anchor (SeatAnchor in table/SeatGeometry.h).
+QPoint ChipTarget(const TsRect& anchor);
+// Where the result panel sits: its top-left corner and its 242 x 166 extent.
+TsRect EndScreenPlace(const TableArea& area);
 
 } // namespace zjh

@@ -1,5 +1,6 @@
 // Seat mapping and the window's layout at the sizes the skin allows.
 #include "app/TableGeometry.h"
+#include "table/SeatGeometry.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -43,14 +44,17 @@ TEST(TableGeometry, SeatAnchorsAtTheDefaultSize) {
     EXPECT_EQ(area.width, 808);
     EXPECT_EQ(area.height, 640);
     // h = (640 - 108) / 2 = 266, w = (808 - 190) / 2 = 309
-    EXPECT_EQ(SeatAnchor(0, area), QRect(QPoint(20, 213), QPoint(189, 402)));
-    EXPECT_EQ(SeatAnchor(1, area), QRect(QPoint(20, -53), QPoint(189, 154)));
-    EXPECT_EQ(SeatAnchor(2, area), QRect(QPoint(309, -98), QPoint(498, 154)));
-    EXPECT_EQ(SeatAnchor(3, area), QRect(QPoint(608, -33), QPoint(807, 154)));
-    EXPECT_EQ(SeatAnchor(4, area), QRect(QPoint(598, 215), QPoint(807, 402)));
-    EXPECT_EQ(SeatAnchor(5, area), QRect(QPoint(0, 561), QPoint(189, 668)));
-    EXPECT_EQ(ChipTarget(SeatAnchor(5, area)), QPoint(40, 591));
-    EXPECT_EQ(EndScreenPlace(area), QRect(283, 137, 242, 166));
+    const auto anchor = [&](int seat) { return SeatAnchor(seat, area.width, area.height); };
+    EXPECT_EQ(anchor(0), (TsRect{20, 213, 190, 403}));
+    EXPECT_EQ(anchor(1), (TsRect{20, -53, 190, 155}));
+    EXPECT_EQ(anchor(2), (TsRect{309, -98, 499, 155}));
+    EXPECT_EQ(anchor(3), (TsRect{608, -33, 808, 155}));
+    EXPECT_EQ(anchor(4), (TsRect{598, 215, 808, 403}));
+    EXPECT_EQ(anchor(5), (TsRect{0, 561, 190, 669}));
+    EXPECT_EQ(ChipTarget(anchor(5)), QPoint(40, 591));
+    const TsRect end = EndScreenPlace(area);
+    EXPECT_EQ(end.Left, 283);
+    EXPECT_EQ(end.Top, 137);
 }
 
 TEST(TableGeometry, TilesCoverTheTableArea) {

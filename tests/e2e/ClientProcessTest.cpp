@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zjh::e2e {
 namespace {
@@ -30,8 +31,25 @@ std::vector<std::uint8_t> loginReply(std::uint8_t result) {
     return reply;
 }
 
+// A game server peer and a room service peer 5000 ports above it.
+struct ServerPair {
+    std::unique_ptr<UdpPeer> game, room;
+    ServerPair() {
+        for (int tries = 0; tries < 100; ++tries) {
+            game = std::make_unique<UdpPeer>();
+            const int roomPort = game->port() + 5000;
+            if (roomPort > 65535) continue;
+            room = std::make_unique<UdpPeer>(static_cast<std::uint16_t>(roomPort));
+            if (room->port() == roomPort) return;
+        }
+        ADD_FAILURE() << "no free port pair";
+    }
+};
+
 TEST(ClientProcess, LogsInBeatsAndLogsOutSixTimesOnSigterm) {
-    UdpPeer server;
+    ServerPair peers;
+    ASSERT_TRUE(peers.room);
+    UdpPeer& server = *peers.game;
     ClientProcess client;
     client.Start({argumentFor(server.port())});
     const auto login = server.receive(5000ms);
@@ -52,6 +70,19 @@ TEST(ClientProcess, LogsInBeatsAndLogsOutSixTimesOnSigterm) {
     ASSERT_EQ(at.size(), 6u);
     EXPECT_GE(at.back() - at.front(), 80ms); // five pauses of 20 ms
     EXPECT_EQ(client.Wait(3000ms), 0) << client.Errors();
+
+    // The room service heard the room login (code 1, table 2 for position 17) first and six room
+    // logouts (code 3) last.
+    std::vector<std::vector<std::uint8_t>> room;
+    while (const auto d = peers.room->receive(200ms))
+        room.push_back(d->bytes);
+    ASSERT_GE(room.size(), 7u);
+    EXPECT_EQ(room.front().size(), 26u);
+    EXPECT_EQ(room.front()[0], 1);
+    int roomLogouts = 0;
+    for (const auto& d : room)
+        roomLogouts += !d.empty() && d[0] == 3;
+    EXPECT_EQ(roomLogouts, 6);
 }
 
 TEST(ClientProcess, TooFewCoinsEndsWithTheLogoutCopies) {

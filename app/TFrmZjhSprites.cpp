@@ -1,0 +1,213 @@
+// The table window's sprites and seats, and where everything goes when the window changes size.
+#include "app/TFrmZjh.h"
+
+#include "platform/gui/Picture.h"
+#include "room/TfrmMainForm.h"
+#include "skin/TsSkin.h"
+#include "sprite/TD2_Button.h"
+#include "sprite/TD2_Image.h"
+#include "sprite/TD2_Lable.h"
+#include "sprite/TD2_Manager.h"
+#include "sprite/TD2_sprite.h"
+#include "table/SeatGeometry.h"
+#include "table/THeadImgMng.h"
+#include "table/TZjhEndScreen.h"
+#include "table/TZjhUser.h"
+#include "util/Guard.h"
+#include "util/Logging.h"
+
+#include <QLineEdit>
+
+namespace zjh {
+
+void TFrmZjh::CreateSprites() {
+    TD2_Layers& layers = manager_->Layers();
+    // One tile picture shared by all 501 tiles.
+    QImage tile(kTileSize, kTileSize, QImage::Format_RGB32);
+    tile.fill(manager_->Color());
+    if (const QImage loaded = LoadPicture(skinDir_ + "back_pic.bmp"); !loaded.isNull())
+        tile = loaded.copy(0, 0, kTileSize, kTileSize);
+    for (TD2_Image*& t : backTiles_) {
+        t = layers.Add<TD2_Image>();
+        t->SetBitmap(tile);
+        t->SetVisible(false);
+    }
+
+    centerImage_ = layers.Add<TD2_Image>();
+    centerImage_->LoadFromFile(skinDir_ + "center_pic.bmp");
+    centerImage_->PlaceAt({0, 0, 814, 712});
+    centerImage_->SetOnMouseDown([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
+        dragging_ = true;
+        dragStart_ = {x, y};
+    });
+    centerImage_->SetOnMouseMove([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
+        if (dragging_) move(pos() + QPoint(x, y) - dragStart_);
+    });
+    centerImage_->SetOnMouseUp(
+        [this](TD2_Image*, TMouseButton, TShiftState, int, int) { dragging_ = false; });
+
+    const char* column[] = {"Right_Top_Line.bmp",        "Right_Video_Back.bmp",
+                            "Right_Video_Back.bmp",      "Right_Video_Control_Back.bmp",
+                            "Right_SendChat_Center.bmp", "Right_Bottom_Line.bmp"};
+    for (std::size_t i = 0; i < rightColumn_.size(); ++i) {
+        rightColumn_[i] = layers.Add<TD2_Image>();
+        rightColumn_[i]->LoadFromFile(skinDir_ + column[i]);
+    }
+    // Flying chips are created right here, under the buttons, the labels and the seats.
+    chipBase_ = layers.Count() - 1;
+
+    const auto button = [&](const char* name, const QString& file, int frames, bool visible) {
+        auto* b = layers.Add<TD2_Button>();
+        b->SetName(name);
+        b->LoadFromFile(file, frames);
+        b->SetVisible(visible);
+        return b;
+    };
+    followButton_ = button("_b_Gen", skinDir_ + "genzhu.bmp", 3, false);
+    lookButton_ = button("_b_kanpai", skinDir_ + "kanpai.bmp", 3, false);
+    foldButton_ = button("_b_qipai", skinDir_ + "qipai.bmp", 3, false);
+    helpButton_ = button("b_help", skinDir_ + "b_help.bmp", 3, true);
+    for (const auto& [name, file] : {std::pair{"Top1", "top1.bmp"}, std::pair{"top2", "top2.bmp"}}) {
+        auto* top = layers.Add<TD2_Image>();
+        top->SetName(name);
+        top->LoadFromFile(skinDir_ + file);
+    }
+
+    const auto label = [&](const char* name, int size, const QColor& color, const QString& text) {
+        auto* l = layers.Add<TD2_Lable>();
+        l->SetName(name);
+        l->SetFontSize(size);
+        l->SetFontColor(color);
+        l->SetCaption(text);
+        return l;
+    };
+    const char* units[] = {"_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax"};
+    for (std::size_t i = 0; i < unitLabels_.size(); ++i) {
+        unitLabels_[i] = label(units[i], 10, Qt::yellow, "0");
+        unitLabels_[i]->SetAlignment(2);
+    }
+    betLabels_[0] = label("LblChipping", 10, Qt::red, "0");
+    betLabels_[0]->PlaceAt({340, 540, 400, 556});
+    betLabels_[1] = label("LblSumChip", 42, Qt::yellow, "");
+    betLabels_[1]->SetAlignment(2);
+    betLabels_[1]->PlaceAt({340, 290, 480, 340});
+    betLabels_[2] = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
+    betLabels_[2]->PlaceAt({214, 540, 330, 556});
+
+    for (std::size_t i = 0; i < compareButtons_.size(); ++i) {
+        const QString name = QStringLiteral("bipai%1").arg(i);
+        compareButtons_[i] = button(name.toUtf8().constData(), skinDir_ + "bipai.bmp", 3, false);
+    }
+    const char* chips[][2] = {{"chipdec", "ChipDec.bmp"},
+                              {"chipinc", "ChipInc.bmp"},
+                              {"chipmin", "ChipMin.bmp"},
+                              {"chipmax", "ChipMax.bmp"}};
+    for (std::size_t i = 0; i < chipButtons_.size(); ++i)
+        chipButtons_[i] = button(chips[i][0], skinDir_ + chips[i][1], 4, true);
+    layoutReady_ = true;
+}
+
+void TFrmZjh::CreateSeats() {
+    TD2_Layers& layers = manager_->Layers();
+    heads_ = std::make_unique<THeadImgMng>();
+    const TSeatContext context{*cards_, *heads_, *common_, TTimerSource::Ui(), skinDir_};
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        seats_[i] = std::make_unique<TZjhUser>(layers, context);
+        seats_[i]->SetSeatIndex(static_cast<int>(i));
+        seats_[i]->SetShown(false);
+        seats_[i]->SetCardsVisible(false);
+    }
+    seats_[kLocalSeat]->SetLabelAlignment(2);
+    readyButton_ = layers.Add<TD2_Button>();
+    readyButton_->SetName("b_ready");
+    readyButton_->LoadFromFile(skinDir_ + "start.bmp", 3);
+
+    giftSprite_ = layers.Add<TD2_sprite>();
+    giftSprite_->LoadFromFile(appDir_ + "zjh/anim/a1.bmp", 4, 100);
+    const float w = static_cast<float>(giftSprite_->FrameWidth());
+    const float h = static_cast<float>(giftSprite_->FrameHeight());
+    giftSprite_->PlaceAt({301 - std::floor(w / 2), 74 - std::floor(h / 2), 0, 0});
+    giftSprite_->SetLoop(false);
+
+    endScreen_ = std::make_unique<TZjhEndScreen>(layers, skinDir_ + "end.bmp", skinDir_ + "Ok.bmp");
+    endScreen_->ShowPanel(false);
+    for (auto& seat : seats_)
+        seat->StartCountdown(0, false);
+
+    for (std::size_t i = 0; i < resultLines_.size(); ++i) {
+        auto* l = layers.Add<TD2_Lable>();
+        l->SetFontSize(10);
+        l->SetFontColor(Qt::red);
+        const float top = 540.0f + 15.0f * static_cast<float>(i);
+        l->PlaceAt({5, top, 400, top + 15});
+        l->SetVisible(false);
+        resultLines_[i] = l;
+    }
+}
+
+void TFrmZjh::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Guarded(LogApp(), "resize", [this] { FormResize(); });
+}
+
+void TFrmZjh::FormResize() {
+    if (layoutReady_) {
+        box_ = PanelBoxFor(width(), height());
+        int top = box_.top;
+        for (std::size_t i = 0; i < 4; ++i) {
+            TD2_Image* image = rightColumn_[i];
+            image->PlaceAt({static_cast<float>(box_.left), static_cast<float>(top), 0, 0});
+            top += image->Height();
+        }
+        rightColumn_[4]->PlaceAt({static_cast<float>(box_.left), static_cast<float>(box_.bottom - 25),
+                                  static_cast<float>(box_.width), static_cast<float>(box_.bottom - 6)});
+        rightColumn_[5]->PlaceAt({static_cast<float>(box_.left), static_cast<float>(box_.bottom - 5), 0, 0});
+        E_Input->resize(100, 19);
+        TileLayout();
+        // The layer manager covers the table area, so the column's windows never lie under it.
+        manager_->setGeometry(0, 26, std::max(box_.left, 1), std::max(height() - 26, 1));
+        if (room_) room_->move(box_.left + 5, 26);
+        LayoutSeats();
+    }
+    try {
+        skin_->ApplySkin();
+        skin_->LayoutSprites(manager_->Layers());
+    } catch (const std::exception& e) {
+        // A layout formula that cannot be evaluated leaves the rest where it was.
+        ReportCaught(LogApp(), "skin layout", e.what());
+    }
+}
+
+void TFrmZjh::LayoutSeats() {
+    for (std::size_t i = 0; i < seats_.size(); ++i) {
+        if (!seats_[i]) continue;
+        const TsRect anchor = SeatAnchor(static_cast<int>(i), area_.width, area_.height);
+        seats_[i]->Layout(anchor);
+        chipTargets_[i] = ChipTarget(anchor);
+    }
+    if (endScreen_) endScreen_->Place(EndScreenPlace(area_));
+}
+
+void TFrmZjh::TileLayout() {
+    area_ = TableAreaFor(box_);
+    const TileGrid grid = TileGridFor(area_);
+    const int cells = std::min(grid.cols * grid.rows, kTileCount);
+    if (grid.cols == tiles_.cols && grid.rows == tiles_.rows) {
+        for (int i = cells; i < kTileCount; ++i)
+            backTiles_[static_cast<std::size_t>(i)]->SetVisible(false);
+        return;
+    }
+    tiles_ = grid;
+    for (int i = 0; i < cells; ++i) {
+        TD2_Image* t = backTiles_[static_cast<std::size_t>(i)];
+        const QPoint at = TilePosition(i, grid.cols);
+        t->PlaceAt({static_cast<float>(at.x()), static_cast<float>(at.y()), 0, 0});
+        if (!t->Visible()) t->SetVisible(true);
+    }
+    // Tiles beyond the new grid go at the next layout with the same grid, as they always have; hide
+    // them now too, so a shrinking window shows no stale tiles meanwhile.
+    for (int i = cells; i < kTileCount; ++i)
+        backTiles_[static_cast<std::size_t>(i)]->SetVisible(false);
+}
+
+} // namespace zjh

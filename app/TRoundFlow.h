@@ -1,0 +1,81 @@
+#pragma once
+// The round as the client sees it: every game record from the table snapshot to the round's end,
+// applied to the shared game data, the seats, the window's labels and buttons, the sounds and the
+// animations. Also the steps the round shares with the player's buttons: the player's turn
+// beginning, the turn count that offers comparing, the affordability check and the chip buttons.
+//
+// The animations are reached through Animations so that the flow can be driven without them.
+#include "net/uZjhProtocol.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace zjh {
+
+class TFrmZjh;
+class TZjhUser;
+
+class TRoundFlow final {
+public:
+    // What the round asks of the chip flights and the card deal.
+    struct Animations {
+        std::function<void(int seat, std::int32_t amount)> throwChips;
+        std::function<void(int seat)> gatherChips;
+        // Starts the deal to every seat that has a player; the deal calls DealFinished at its end.
+        std::function<void()> startDeal;
+        // Stops a deal under way without its finishing step.
+        std::function<void()> stopDeal;
+    };
+    // Which of follow, look and fold show when the player's turn begins.
+    enum class TurnButtons { AfterFollow, AfterFold };
+
+    // Registers the round's handlers on the window's dispatcher.
+    TRoundFlow(TFrmZjh& window, Animations animations);
+
+    void OnPlayerLeft(const PlayerLeft& r);
+    void OnTableSnapshot(const TableSnapshot& r);
+    void OnPlayerReady(const PlayerReady& r);
+    void OnRoundStart(const RoundStart& r);
+    void OnBetMade(const BetMade& r);
+    void OnCardsSeen(const CardsSeen& r);
+    void OnCompareResult(const CompareResult& r);
+    void OnPlayerFolded(const PlayerFolded& r);
+    void OnRoundEnd(const RoundEnd& r);
+
+    // The deal's last card has landed.
+    void DealFinished();
+    // The player's turn begins: the next bet is one unit, the turn is counted, the coins decide.
+    void BeginOwnTurn(TurnButtons buttons);
+    void TurnCountStep();
+    void CheckAffordability();
+    void UpdateChipButtons();
+    // Shows the next bet, the pot and the player's stake from the shared game data.
+    void ShowChipping();
+    void ShowStake();
+    void HidePopups();
+    void HideCompareButtons();
+    // Seats whose player is in the round.
+    int PlayingSeats() const;
+
+    // A player the table has not shown yet (name, user id); the table chat offers them as a
+    // gift recipient.
+    std::function<void(const QString& name, std::uint32_t userId)> onNewPlayer;
+    // The player's turn has begun and the fold button is up (the turn watch starts).
+    std::function<void()> onOwnTurn;
+    // Closes the program when the coins no longer cover the table; the window sets it.
+    std::function<void()> onTooFewCoins;
+
+private:
+    TZjhUser& SeatOf(std::int32_t position) const;
+    int ScreenSeatOf(std::int32_t position) const;
+    QString NameOf(const TZjhUser& seat) const;
+    void ClearSeat(TZjhUser& seat);
+    void ResetSeatAfterRound(TZjhUser& seat);
+
+    TFrmZjh& w_;
+    Animations anim_;
+    bool dealing_ = false;
+};
+
+} // namespace zjh

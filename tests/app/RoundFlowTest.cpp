@@ -1,0 +1,226 @@
+// The round's records applied to a real table window, and what the player's buttons send back.
+#include "TableFixture.h"
+#include "app/TPlayerActions.h"
+#include "app/TRoundFlow.h"
+#include "sprite/TD2_Button.h"
+#include "sprite/TD2_Lable.h"
+#include "table/TZjhCommon.h"
+#include "table/TZjhEndScreen.h"
+#include "table/TZjhUser.h"
+
+#include <climits>
+
+namespace zjh::testing {
+namespace {
+
+class RoundFlowTest : public TableFixture {
+protected:
+    // The player at position 17 (seat 5) and one other at 12 (seat 0), both playing; the player
+    // acts first when `meFirst`.
+    void StartRound(std::int32_t myCoins, bool meFirst, std::int32_t blind = 10) {
+        Accept(myCoins, 10, 2 * blind, blind);
+        Seat({Player(2002, "bot", 5000, 12)}, myCoins);
+        Feed(encode(RoundStart{.firstPosition = meFirst ? kMyPosition : 12}));
+    }
+    TZjhCommon& Common() { return window->Common(); }
+    TZjhUser& Me() { return window->Seat(5); }
+    bool Shown(TD2_Base* sprite) { return sprite->Visible(); }
+};
+
+TEST_F(RoundFlowTest, RoundStartShowsTheAntesAsThePotWhileThePotStaysZero) {
+    StartRound(1000, false);
+    EXPECT_EQ(window->BetLabel(1)->Caption(), "20");
+    EXPECT_EQ(Common().Pot, 0);
+    EXPECT_EQ(Me().Coins(), 990);
+    EXPECT_EQ(window->Seat(0).Coins(), 4990);
+    EXPECT_EQ(Me().PlayState(), TZjhUser::PlayPlaying);
+    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：10"));
+    // The other player acts first: the player's buttons stay down, that seat counts down 40 s.
+    EXPECT_FALSE(Shown(window->FollowButton()));
+    EXPECT_EQ(window->Seat(0).Countdown(), 39); // the first second counts at once
+}
+
+TEST_F(RoundFlowTest, ABetSetsTheUnitsByWhetherTheBettorLooked) {
+    struct Case {
+        std::int32_t amount;
+        bool looked;
+        std::int32_t blind, open;
+    };
+    for (const Case c : {Case{15, true, 7, 15}, Case{15, false, 15, 30},
+                         Case{INT_MAX, false, INT_MAX, INT_MAX}, Case{INT_MIN, false, INT_MIN, INT_MIN}}) {
+        Reopen();
+        StartRound(1000, false);
+        Feed(encode(BetMade{.amount = c.amount,
+                            .bettor = 12,
+                            .next = kMyPosition,
+                            .looked = c.looked,
+                            .bettorCoins = 100,
+                            .pot = 50}));
+        EXPECT_EQ(Common().BlindBet, c.blind) << c.amount;
+        EXPECT_EQ(Common().OpenBet, c.open) << c.amount;
+        EXPECT_EQ(window->UnitLabel(1)->Caption(), QString::number(c.blind));
+        EXPECT_EQ(window->BetLabel(1)->Caption(), "50");
+        EXPECT_EQ(window->Seat(0).Coins(), 100);
+    }
+}
+
+TEST_F(RoundFlowTest, CompareIsOfferedFromThePlayersSecondTurn) {
+    StartRound(1000, true);
+    // First own turn, at the end of the deal: follow, look and fold, no compare button.
+    EXPECT_TRUE(Shown(window->FollowButton()));
+    EXPECT_TRUE(Shown(window->FoldButton()));
+    for (int k = 0; k < 5; ++k)
+        EXPECT_FALSE(Shown(window->CompareButton(k))) << k;
+    EXPECT_EQ(Me().Countdown(), 39);
+    window->Actions().Follow();
+    ASSERT_TRUE(Next<BetRequest>());
+    Feed(encode(BetMade{.amount = 10, .bettor = 12, .next = kMyPosition, .bettorCoins = 4980, .pot = 40}));
+    // Second own turn: a compare button beside the one other seat still playing.
+    EXPECT_TRUE(Shown(window->CompareButton(0)));
+    for (int k = 1; k < 5; ++k)
+        EXPECT_FALSE(Shown(window->CompareButton(k))) << k;
+    EXPECT_EQ(Me().Countdown(), 29);
+    window->Actions().Compare(0);
+    const auto compare = Next<CompareRequest>();
+    ASSERT_TRUE(compare);
+    EXPECT_EQ(compare->challengedUserId, 2002u);
+    EXPECT_EQ(compare->userId, kMyId);
+    EXPECT_EQ(compare->tableKey, 77);
+    EXPECT_FALSE(Shown(window->CompareButton(0)));
+    EXPECT_FALSE(Shown(window->FollowButton()));
+}
+
+TEST_F(RoundFlowTest, TheCoinsDecideThePopupsAndTheButtons) {
+    struct Case {
+        std::int32_t coins;
+        bool compareOrFold, foldOnly, follow, look;
+    };
+    // A blind bet of 100, not looked; the coins are what is left after the ante of 10.
+    for (const Case c : {Case{160, true, false, false, false}, Case{109, false, true, false, false},
+                         Case{10000, false, false, true, true}}) {
+        Reopen();
+        StartRound(c.coins, true, 100);
+        EXPECT_EQ(!window->CompareOrFoldPopup()->isHidden(), c.compareOrFold) << c.coins;
+        EXPECT_EQ(!window->FoldOnlyPopup()->isHidden(), c.foldOnly) << c.coins;
+        EXPECT_EQ(Shown(window->FollowButton()), c.follow) << c.coins;
+        EXPECT_EQ(Shown(window->LookButton()), c.look) << c.coins;
+    }
+}
+
+TEST_F(RoundFlowTest, AZeroBlindUnitNeitherCrashesNorHidesTheButtons) {
+    StartRound(1000, true, 0);
+    EXPECT_TRUE(Shown(window->FollowButton()));
+}
+
+TEST_F(RoundFlowTest, TheTurnWatchFoldsOnceWhenTheTimeRunsOut) {
+    StartRound(1000, true);
+    ASSERT_TRUE(window->Actions().Watching());
+    Me().StartCountdown(0, true);
+    window->Actions().WatchTick();
+    const auto fold = Next<FoldRequest>();
+    ASSERT_TRUE(fold);
+    EXPECT_EQ(fold->position, kMyPosition);
+    EXPECT_FALSE(Shown(window->FoldButton()));
+    window->Actions().WatchTick();
+    EXPECT_TRUE(Silent());
+    // With the fold button gone the watch stops: nothing runs between the player's turns.
+    EXPECT_FALSE(window->Actions().Watching());
+}
+
+TEST_F(RoundFlowTest, ButtonsSendTheirRequests) {
+    StartRound(1000, true);
+    window->Actions().ChipUp();
+    EXPECT_EQ(Common().Chipping, 20);
+    window->Actions().Follow();
+    const auto bet = Next<BetRequest>();
+    ASSERT_TRUE(bet);
+    EXPECT_EQ(bet->amount, 20);
+    EXPECT_EQ(bet->position, kMyPosition);
+    EXPECT_EQ(bet->tableKey, 77);
+    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：30"));
+    window->Actions().Look();
+    ASSERT_TRUE(Next<LookRequest>());
+    Feed(encode(RoundEnd{.winner = 12}));
+    window->Actions().Ready();
+    const auto ready = Next<ReadyRequest>();
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->position, kMyPosition);
+    EXPECT_FALSE(window->EndScreen().Shown());
+    EXPECT_FALSE(Me().CardLayer(0)->Visible());
+}
+
+TEST_F(RoundFlowTest, TheChipButtonsStopAtTheLimit) {
+    // One-bet maximum 1000: half of it before looking, all of it after.
+    StartRound(100000, true, 100);
+    window->Actions().ChipMinimum();
+    EXPECT_EQ(Common().Chipping, 100);
+    for (int i = 0; i < 20; ++i)
+        window->Actions().ChipUp();
+    EXPECT_EQ(Common().Chipping, 500);
+    Feed(encode(CardsSeen{.position = kMyPosition, .cards = {0, 13, 26}}));
+    EXPECT_EQ(Common().Chipping, 200);
+    window->Actions().ChipMaximum();
+    EXPECT_EQ(Common().Chipping, 1000);
+}
+
+TEST_F(RoundFlowTest, ARoundEndPicksCardsByANonNegativeRemainder) {
+    Accept(1000);
+    // A position of -2 from the network: its cards are those of slot 4.
+    Seat({Player(2002, "bot", 5000, -2)}, 1000);
+    Feed(encode(RoundStart{.firstPosition = 12}));
+    RoundEnd end{.winner = 17};
+    end.cards[4] = {1, 2, 3};
+    Feed(encode(end));
+    int found = 0;
+    for (int k = 0; k < 5; ++k)
+        if (window->Seat(k).UserId() == 2002) {
+            ++found;
+            EXPECT_EQ(window->Seat(k).Cards, (std::array<std::int32_t, 3>{1, 2, 3}));
+        }
+    EXPECT_EQ(found, 1);
+    EXPECT_TRUE(window->EndScreen().Shown());
+}
+
+TEST_F(RoundFlowTest, ARoundEndDuringTheDealStopsItWithoutTheTurn) {
+    int stops = 0;
+    TRoundFlow round(*window,
+                     {.throwChips = {}, .gatherChips = {}, .startDeal = [] {}, .stopDeal = [&] { ++stops; }});
+    Accept(1000);
+    Seat({Player(2002, "bot", 5000, 12)}, 1000);
+    round.OnRoundStart(RoundStart{.firstPosition = kMyPosition});
+    round.OnRoundEnd(RoundEnd{.winner = 12});
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(Shown(window->FollowButton()));
+    EXPECT_FALSE(Me().CountdownShown());
+    EXPECT_TRUE(Shown(window->ReadyButton()));
+}
+
+TEST_F(RoundFlowTest, TooFewCoinsAfterARoundEndTheProgram) {
+    StartRound(1200, false); // 1190 after the ante, below 120 antes of 10
+    Feed(encode(RoundEnd{.winner = 12}));
+    EXPECT_EQ(tooFewCoins, 1);
+    Reopen();
+    StartRound(1200, false);
+    Feed(encode(RoundEnd{.winnerCoins = 1400, .winner = kMyPosition}));
+    EXPECT_EQ(tooFewCoins, 1);
+}
+
+TEST_F(RoundFlowTest, AComparisonWritesTheResultLines) {
+    StartRound(1000, false);
+    Feed(encode(CompareResult{.challenger = 12,
+                              .challenged = kMyPosition,
+                              .winner = kMyPosition,
+                              .next = 12,
+                              .challengerCoins = 4000,
+                              .pot = 100,
+                              .stake = 20}));
+    EXPECT_EQ(window->ResultLine(0)->Caption(), QStringLiteral("恭喜您："));
+    EXPECT_EQ(window->ResultLine(1)->Caption(), QStringLiteral("在和玩家：'bot'"));
+    EXPECT_EQ(window->ResultLine(2)->Caption(), QStringLiteral("的比牌中胜出！"));
+    EXPECT_EQ(window->Seat(0).PlayState(), TZjhUser::PlayOut);
+    EXPECT_TRUE(window->Seat(0).RevealAtEnd);
+    EXPECT_EQ(window->BetLabel(1)->Caption(), "100");
+}
+
+} // namespace
+} // namespace zjh::testing
