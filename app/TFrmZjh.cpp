@@ -16,13 +16,16 @@
 #include "sprite/TD2_Manager.h"
 #include "table/SeatGeometry.h"
 #include "table/TCFG.h"
+#include "table/TCardDeal.h"
 #include "table/TCardMng.h"
+#include "table/TChipFlight.h"
 #include "table/TChipsMng.h"
 #include "table/TFT_BIPAI.h"
 #include "table/TF_qipai.h"
 #include "table/TForm1.h"
 #include "table/TFt_nomoney.h"
 #include "table/THeadImgMng.h"
+#include "table/TMoveMng.h"
 #include "table/TZjhCommon.h"
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
@@ -114,7 +117,15 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
     chatView_->ScrollToEnd = true;
     chatView_->SetStyleSheet(appDir_ + "config/chatForm.css");
 
-    round_ = std::make_unique<TRoundFlow>(*this, TRoundFlow::Animations{});
+    TRoundFlow::Animations animations;
+    animations.throwChips = [this](int seat, std::int32_t amount) {
+        chipFlight_->ThrowChips(seats_.at(static_cast<std::size_t>(seat))->Anchor(), amount);
+    };
+    animations.gatherChips = [this](int seat) { chipFlight_->GatherChips(seat); };
+    animations.startDeal = [this] { cardDeal_->StartDeal(); };
+    animations.stopDeal = [this] { cardDeal_->Stop(); };
+    round_ = std::make_unique<TRoundFlow>(*this, std::move(animations));
+    cardDeal_->SetOnDealFinished([this] { round_->DealFinished(); });
     actions_ = std::make_unique<TPlayerActions>(*this, *round_);
     round_->onOwnTurn = [this] { actions_->WatchTurn(); };
     round_->onTooFewCoins = [this] {
@@ -148,6 +159,8 @@ TFrmZjh::~TFrmZjh() {
 
 void TFrmZjh::CreateTableObjects() {
     common_ = std::make_unique<TZjhCommon>((appDir_ + "config").toStdString());
+    moveMng_ = std::make_unique<TMoveMng>(*common_);
+    moveMng_->GatherMode = true;
     cards_ = std::make_unique<TCardMng>(skinDir_ + "poker.bmp");
     chips_ = std::make_unique<TChipsMng>(skinDir_ + "jel_jetton.bmp");
     wave_ = std::make_unique<TZjhWave>(*common_, appDir_ + "zjh/res/");

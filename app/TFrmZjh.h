@@ -35,7 +35,10 @@ class TD2_Image;
 class TD2_Lable;
 class TD2_Manager;
 class TD2_sprite;
+class TCardDeal;
 class TCardMng;
+class TChipFlight;
+class TMoveMng;
 class TPlayerActions;
 class TRoundFlow;
 class TCFG;
@@ -87,10 +90,10 @@ public:
     TZjhWave& Wave() const { return *wave_; }
     const TCFG& Config() const { return *cfg_; }
     TZjhUser& Seat(int index) const { return *seats_.at(static_cast<std::size_t>(index)); }
-    // Where chips thrown by or to display seat `index` land, for the current layout.
-    QPoint ChipTargetOf(int index) const { return chipTargets_.at(static_cast<std::size_t>(index)); }
     TfrmMainForm& RoomPanel() const { return *room_; }
     TRoundFlow& Round() const { return *round_; }
+    TChipFlight& ChipFlight() const { return *chipFlight_; }
+    TCardDeal& CardDeal() const { return *cardDeal_; }
     TPlayerActions& Actions() const { return *actions_; }
     TEwebView& ChatView() const { return *chatView_; }
     TZjhEndScreen& EndScreen() const { return *endScreen_; }
@@ -181,13 +184,15 @@ private:
     int chipBase_ = 0;
 
     std::unique_ptr<TZjhCommon> common_;
+    std::unique_ptr<TMoveMng> moveMng_;
     std::unique_ptr<TCardMng> cards_;
     std::unique_ptr<TChipsMng> chips_;
     std::unique_ptr<TZjhWave> wave_;
     std::unique_ptr<TCFG> cfg_;
     std::unique_ptr<THeadImgMng> heads_;
     std::array<std::unique_ptr<TZjhUser>, 6> seats_;
-    std::array<QPoint, 6> chipTargets_{};
+    std::unique_ptr<TChipFlight> chipFlight_;
+    std::unique_ptr<TCardDeal> cardDeal_;
     TfrmMainForm* room_ = nullptr;
     std::unique_ptr<TEwebView> chatView_;
     TD2_sprite* giftSprite_ = nullptr;

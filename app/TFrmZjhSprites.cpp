@@ -10,9 +10,13 @@
 #include "sprite/TD2_Manager.h"
 #include "sprite/TD2_sprite.h"
 #include "table/SeatGeometry.h"
+#include "table/TCardDeal.h"
+#include "table/TChipFlight.h"
 #include "table/THeadImgMng.h"
+#include "table/TMoveMng.h"
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
+#include "table/TZjhWave.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
 
@@ -55,6 +59,8 @@ void TFrmZjh::CreateSprites() {
     }
     // Flying chips are created right here, under the buttons, the labels and the seats.
     chipBase_ = layers.Count() - 1;
+    chipFlight_ = std::make_unique<TChipFlight>(layers, *chips_, *moveMng_);
+    chipFlight_->SetChipBase(chipBase_);
 
     const auto button = [&](const char* name, const QString& file, int frames, bool visible) {
         auto* b = layers.Add<TD2_Button>();
@@ -118,6 +124,12 @@ void TFrmZjh::CreateSeats() {
         seats_[i]->SetCardsVisible(false);
     }
     seats_[kLocalSeat]->SetLabelAlignment(2);
+    cardDeal_ = std::make_unique<TCardDeal>(*moveMng_);
+    std::array<TZjhUser*, 6> dealt{};
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        dealt[i] = seats_[i].get();
+    cardDeal_->SetSeats(dealt);
+    cardDeal_->SetOnCardSound([this] { wave_->PlayCard(); });
     readyButton_ = layers.Add<TD2_Button>();
     readyButton_->SetName("b_ready");
     readyButton_->LoadFromFile(skinDir_ + "start.bmp", 3);
@@ -179,11 +191,16 @@ void TFrmZjh::FormResize() {
 }
 
 void TFrmZjh::LayoutSeats() {
+    std::array<TTablePoint, 6> gather{};
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         if (!seats_[i]) continue;
         const TsRect anchor = SeatAnchor(static_cast<int>(i), area_.width, area_.height);
         seats_[i]->Layout(anchor);
-        chipTargets_[i] = ChipTarget(anchor);
+        gather[i] = TMoveMng::SeatPointFor(anchor);
+    }
+    if (moveMng_) {
+        moveMng_->SetTableSize(area_.width, area_.height);
+        moveMng_->SetSeatPoints(gather);
     }
     if (endScreen_) endScreen_->Place(EndScreenPlace(area_));
 }

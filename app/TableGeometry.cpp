@@ -42,10 +42,6 @@ QPoint TilePosition(int index, int cols) {
     return {(index % cols) * kTileSize + 2, (index / cols) * kTileSize + 25};
 }
 
-QPoint ChipTarget(const TsRect& anchor) {
-    return {anchor.Left + 40, anchor.Top + 30};
-}
-
 TsRect EndScreenPlace(const TableArea& area) {
     const int left = area.width / 2 - 121, top = area.height / 2 - 183;
     return {left, top, left + 242, top + 166};

@@ -44,8 +44,6 @@ struct TileGrid {
 TileGrid TileGridFor(const TableArea& area);
 QPoint TilePosition(int index, int cols);
 
-// Where chips thrown to a seat land, from the seat's anchor (SeatAnchor in table/SeatGeometry.h).
-QPoint ChipTarget(const TsRect& anchor);
 // Where the result panel sits: its top-left corner and its 242 x 166 extent.
 TsRect EndScreenPlace(const TableArea& area);
 

@@ -59,6 +59,8 @@ void TCardDeal::StartDeal() {
 
 void TCardDeal::DealTick() {
     TZjhCommon& c = move_.Common();
+    // A tick that comes after the deal was stopped or finished has nothing to finish.
+    if (c.DealPhase == 0) return;
     bool moved = false;
     bool advanced = false;
     for (std::int32_t i = kSeatCount - 1; i >= 0 && !moved && !advanced; --i) {

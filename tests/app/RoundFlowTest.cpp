@@ -4,6 +4,7 @@
 #include "app/TRoundFlow.h"
 #include "sprite/TD2_Button.h"
 #include "sprite/TD2_Lable.h"
+#include "table/TCardDeal.h"
 #include "table/TZjhCommon.h"
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
@@ -21,6 +22,13 @@ protected:
         Accept(myCoins, 10, 2 * blind, blind);
         Seat({Player(2002, "bot", 5000, 12)}, myCoins);
         Feed(encode(RoundStart{.firstPosition = meFirst ? kMyPosition : 12}));
+        FinishDeal();
+    }
+    // Lands every card at once, as the deal's timer would over a second or two.
+    void FinishDeal() {
+        for (int ticks = 0; window->CardDeal().Dealing() && ticks < 100000; ++ticks)
+            window->CardDeal().DealTick();
+        ASSERT_FALSE(window->CardDeal().Dealing());
     }
     TZjhCommon& Common() { return window->Common(); }
     TZjhUser& Me() { return window->Seat(5); }
@@ -168,6 +176,7 @@ TEST_F(RoundFlowTest, ARoundEndPicksCardsByANonNegativeRemainder) {
     // A position of -2 from the network: its cards are those of slot 4.
     Seat({Player(2002, "bot", 5000, -2)}, 1000);
     Feed(encode(RoundStart{.firstPosition = 12}));
+    FinishDeal();
     RoundEnd end{.winner = 17};
     end.cards[4] = {1, 2, 3};
     Feed(encode(end));
@@ -182,16 +191,16 @@ TEST_F(RoundFlowTest, ARoundEndPicksCardsByANonNegativeRemainder) {
 }
 
 TEST_F(RoundFlowTest, ARoundEndDuringTheDealStopsItWithoutTheTurn) {
-    int stops = 0;
-    TRoundFlow round(*window,
-                     {.throwChips = {}, .gatherChips = {}, .startDeal = [] {}, .stopDeal = [&] { ++stops; }});
-    Accept(1000);
-    Seat({Player(2002, "bot", 5000, 12)}, 1000);
-    round.OnRoundStart(RoundStart{.firstPosition = kMyPosition});
-    round.OnRoundEnd(RoundEnd{.winner = 12});
-    EXPECT_EQ(stops, 1);
+    Accept(100000);
+    Seat({Player(2002, "bot", 5000, 12)}, 100000);
+    Feed(encode(RoundStart{.firstPosition = kMyPosition}));
+    ASSERT_TRUE(window->CardDeal().Dealing());
+    Feed(encode(RoundEnd{.winner = 12}));
+    EXPECT_FALSE(window->CardDeal().Dealing());
+    window->CardDeal().DealTick();
     EXPECT_FALSE(Shown(window->FollowButton()));
     EXPECT_FALSE(Me().CountdownShown());
+    EXPECT_FALSE(window->Actions().Watching());
     EXPECT_TRUE(Shown(window->ReadyButton()));
 }
 

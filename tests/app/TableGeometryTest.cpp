@@ -51,7 +51,6 @@ TEST(TableGeometry, SeatAnchorsAtTheDefaultSize) {
     EXPECT_EQ(anchor(3), (TsRect{608, -33, 808, 155}));
     EXPECT_EQ(anchor(4), (TsRect{598, 215, 808, 403}));
     EXPECT_EQ(anchor(5), (TsRect{0, 561, 190, 669}));
-    EXPECT_EQ(ChipTarget(anchor(5)), QPoint(40, 591));
     const TsRect end = EndScreenPlace(area);
     EXPECT_EQ(end.Left, 283);
     EXPECT_EQ(end.Top, 137);
