@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything, and plays on this machine: the reference
-# server with demo accounts, and five bot players at table 1. The sixth seat is left for the table
-# client once it is part of the build. Ctrl-C ends the game; the accounts stay in build/play/.
+# server with demo accounts, three bot players at table 1 and the table client seated with them.
+# Closing the window or Ctrl-C ends the game; the accounts stay in build/play/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -30,18 +30,14 @@ for _ in $(seq 100); do
 done
 [ "$(wc -l <"$play/accounts.txt")" -ge 10 ] || { echo "play: the server did not start" >&2; exit 1; }
 
-"$bin/zjh-bot" --port "$port" --accounts-file "$play/accounts.txt" --count 5 --table 1 &
+"$bin/zjh-bot" --port "$port" --accounts-file "$play/accounts.txt" --count "${ZJH_BOTS:-3}" --table 1 &
 pids+=($!)
 
-seat=$(sed -n 6p "$play/accounts.txt")
-if [ -x "$bin/zjh" ]; then
-  id=${seat%%:*}
-  rest=${seat#*:}
-  password=${rest%% *}
-  # One launch argument: server address (32-bit form of 127.0.0.1), port, position, id, password.
-  (cd "$bin" && ./zjh "16777343|$port|6|$id|$password")
-else
-  echo "play: five bots are playing at table 1; the table client is not part of the build yet." >&2
-  echo "play: a free account for a sixth seat: ${seat%% *}. Ctrl-C ends the game." >&2
-  wait
-fi
+# The last demo account is the player's; the bots take the first ones.
+seat=$(sed -n 10p "$play/accounts.txt")
+id=${seat%%:*}
+rest=${seat#*:}
+password=${rest%% *}
+# One launch argument: server address (32-bit form of 127.0.0.1), port, position (table 1), user
+# id, password. The client runs in its own folder, where its data folders are.
+(cd "$bin" && ./zjh-client "16777343|$port|6|$id|$password")
