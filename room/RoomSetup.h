@@ -25,7 +25,7 @@ struct RoomSetup {
     // Null: the silent engine. Must outlive the panel.
     IZelAvEngine* engine = nullptr;
     // Makes the empty-line notice as a hidden child of the given window (the table window); null:
-    // the panel's own picture of it.
+    // the table's TForm1.
     std::function<std::unique_ptr<QWidget>(QWidget* parent)> makeNotice;
     // The room keep-alive's period; tests shorten it.
     std::chrono::milliseconds keepAlivePeriod = room_timing::kKeepAlive;

@@ -8,6 +8,7 @@
 #include "room/RoomTimings.h"
 #include "room/TEwebView.h"
 #include "room/TfrmRecvForm.h"
+#include "table/TForm1.h"
 #include "util/Gbk.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
@@ -36,17 +37,6 @@ template <class W> W* Place(QWidget* parent, const char* name, QRect geometry) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(geometry);
     return widget;
-}
-
-// Stands in for the table's notice picture until one is plugged in through RoomSetup.
-std::unique_ptr<QWidget> PlainNotice(QWidget* parent) {
-    auto label = std::make_unique<QLabel>(QStringLiteral("不能发空信息或者只包含格式符的信息"), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: #fff8dc; border: 1px solid #a0a0a0; color: black;"));
-    label->resize(250, 49);
-    label->hide();
-    return label;
 }
 
 } // namespace
@@ -331,7 +321,8 @@ void TfrmMainForm::ShowEmptyLineNotice() {
     if (noticeShown_) return;
     noticeShown_ = true;
     QWidget* table = parentWidget() ? parentWidget() : this;
-    std::unique_ptr<QWidget> notice = setup_.makeNotice ? setup_.makeNotice(table) : PlainNotice(table);
+    std::unique_ptr<QWidget> notice =
+        setup_.makeNotice ? setup_.makeNotice(table) : std::make_unique<TForm1>(table);
     if (notice) {
         notice->setParent(table);
         notice->move(table->width() - 330, table->height() - 70);

@@ -8,6 +8,7 @@
 #include "room/TEwebView.h"
 #include "room/TfrmRecvForm.h"
 #include "room/VideoView.h"
+#include "table/TForm1.h"
 
 #include "platform/av/RecordingAvEngine.h"
 #include "platform/gui/SkinButton.h"
@@ -282,7 +283,12 @@ TEST_F(Panel, TheOwnEmptyEchoShowsOneNoticeForAboutASecond) {
     EXPECT_EQ(notice->pos(), QPoint(1100 - 330, 760 - 70));
     Feed(testing::Chat(kOwnRoomId, "")); // while shown: no second notice
     EXPECT_EQ(panel->Notice(), notice);
-    EXPECT_EQ(table.findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size(), 1);
+    // The popups carry no meta-object of their own, so they are told apart by their C++ type.
+    const auto notices = std::count_if(table.children().begin(), table.children().end(), [](QObject* child) {
+        return dynamic_cast<TForm1*>(child) != nullptr;
+    });
+    EXPECT_EQ(notices, 1);
+    EXPECT_NE(dynamic_cast<TForm1*>(notice), nullptr) << "the table's notice picture";
     EXPECT_TRUE(Body().isEmpty());
 
     QElapsedTimer clock;
