@@ -124,6 +124,12 @@ void TFrmZjh::CreateSeats() {
         seats_[i]->SetCardsVisible(false);
     }
     seats_[kLocalSeat]->SetLabelAlignment(2);
+    // The player's own cards reach under the bet controls; the controls stay on top so that what
+    // the player presses is what the player sees.
+    for (TD2_Base* control : std::initializer_list<TD2_Base*>{
+             followButton_, lookButton_, foldButton_, chipButtons_[0], chipButtons_[1], chipButtons_[2],
+             chipButtons_[3], betLabels_[0], betLabels_[2]})
+        layers.Move(layers.IndexOf(control), layers.Count() - 1);
     cardDeal_ = std::make_unique<TCardDeal>(*moveMng_);
     std::array<TZjhUser*, 6> dealt{};
     for (std::size_t i = 0; i < seats_.size(); ++i)

@@ -140,6 +140,7 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
     }
     w_.Wave().PlayStart();
     dealing_ = true;
+    turnMovedDuringDeal_ = false;
     if (anim_.startDeal)
         anim_.startDeal();
     else
@@ -148,6 +149,13 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
 
 void TRoundFlow::DealFinished() {
     dealing_ = false;
+    // The first actor may have moved already while the cards were flying (a quick player, a
+    // server that does not wait for the deal): that turn has passed, and the record that moved
+    // it has started the next one, so the first actor gets no countdown or buttons now.
+    if (turnMovedDuringDeal_) {
+        turnMovedDuringDeal_ = false;
+        return;
+    }
     TZjhCommon& c = w_.Common();
     if (c.FirstActor == kLocalSeat) {
         w_.FollowButton()->SetVisible(true);
@@ -228,6 +236,7 @@ void TRoundFlow::HideCompareButtons() {
 }
 
 void TRoundFlow::OnBetMade(const BetMade& r) {
+    if (dealing_) turnMovedDuringDeal_ = true;
     TZjhCommon& c = w_.Common();
     c.ApplyBet(r.amount, r.looked, r.pot);
     w_.BetLabel(1)->SetCaption(QString::number(c.Pot));
@@ -263,6 +272,7 @@ void TRoundFlow::OnCardsSeen(const CardsSeen& r) {
 }
 
 void TRoundFlow::OnCompareResult(const CompareResult& r) {
+    if (dealing_) turnMovedDuringDeal_ = true;
     const int cs = ScreenSeatOf(r.challenger), ts = ScreenSeatOf(r.challenged);
     TZjhUser& challenger = w_.Seat(cs);
     TZjhUser& challenged = w_.Seat(ts);
@@ -321,6 +331,7 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
 }
 
 void TRoundFlow::OnPlayerFolded(const PlayerFolded& r) {
+    if (dealing_) turnMovedDuringDeal_ = true;
     TZjhUser& folder = SeatOf(r.position);
     folder.SetMark(TZjhUser::MarkKind::Lost);
     folder.SetPlayState(TZjhUser::PlayOut);
@@ -336,6 +347,7 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     // A round that ends while the cards are still flying must not hand the player a turn after it.
     if (dealing_ && anim_.stopDeal) anim_.stopDeal();
     dealing_ = false;
+    turnMovedDuringDeal_ = false;
 
     if (r.forcedExit == 0) {
         const int winner = ScreenSeatOf(r.winner);

@@ -76,6 +76,7 @@ private:
     TFrmZjh& w_;
     Animations anim_;
     bool dealing_ = false;
+    bool turnMovedDuringDeal_ = false;
 };
 
 } // namespace zjh

@@ -191,7 +191,9 @@ void TZjhUser::ShowCards(CardMode mode) {
             card->SetBitmap(picture);
             continue;
         }
-        if (Cards[k] < 0 || Cards[k] > 51) {
+        // A back tells nothing of the card, so a seat whose cards are not known yet (a player new
+        // to the table) still shows three backs when a round starts; only faces need a value.
+        if (mode == CardMode::FaceUp && (Cards[k] < 0 || Cards[k] > 51)) {
             card->SetVisible(false);
             continue;
         }

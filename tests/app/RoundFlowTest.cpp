@@ -204,6 +204,19 @@ TEST_F(RoundFlowTest, ARoundEndDuringTheDealStopsItWithoutTheTurn) {
     EXPECT_TRUE(Shown(window->ReadyButton()));
 }
 
+TEST_F(RoundFlowTest, ABetDuringTheDealLeavesOneCountdown) {
+    Accept(100000);
+    Seat({Player(2002, "bot", 5000, 12)}, 100000);
+    Feed(encode(RoundStart{.firstPosition = 12}));
+    ASSERT_TRUE(window->CardDeal().Dealing());
+    // The other player acts before the last card lands, and the turn comes to the player.
+    Feed(encode(BetMade{.amount = 10, .bettor = 12, .next = kMyPosition, .bettorCoins = 4980, .pot = 30}));
+    FinishDeal();
+    EXPECT_FALSE(window->Seat(0).CountdownShown());
+    EXPECT_TRUE(Me().CountdownShown());
+    EXPECT_TRUE(Shown(window->FollowButton()));
+}
+
 TEST_F(RoundFlowTest, TooFewCoinsAfterARoundEndTheProgram) {
     StartRound(1200, false); // 1190 after the ante, below 120 antes of 10
     Feed(encode(RoundEnd{.winner = 12}));

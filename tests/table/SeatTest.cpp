@@ -261,6 +261,11 @@ TEST_F(SeatTest, ShowCardsFaceUpDownAndGreyed) {
     EXPECT_EQ(seat->CardLayer(1)->Bitmap().pixel(3, 3), CardColour(5, 0));
     EXPECT_FALSE(seat->CardLayer(2)->Visible());
 
+    // Backs show whether the values are known or not (a player who joined since the last round).
+    seat->SetCardValues(-1, -1, 60);
+    seat->ShowCards(Mode::FaceDown);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(seat->CardLayer(k)->Visible());
     seat->SetCardValues(1, 2, 3);
     seat->ShowCards(Mode::FaceDown);
     for (int k = 0; k < 3; ++k) {
