@@ -38,7 +38,27 @@ QImage loadMaskIfExists(const QString& fileName) {
 
 } // namespace
 
-TsSkin::TsSkin(QWidget* form) : QObject(form), form_(form) {}
+// Marks a skinned window, so that the skin of a window around it leaves its controls alone.
+constexpr const char* kSkinnedProperty = "zjhSkinned";
+
+TsSkin::TsSkin(QWidget* form) : QObject(form), form_(form) {
+    if (form_) form_->setProperty(kSkinnedProperty, true);
+}
+
+std::vector<QWidget*> TsSkin::OwnControls() const {
+    std::vector<QWidget*> own;
+    if (!form_) return own;
+    // A skinned window inside this one (the room panel in the table window) has controls of the
+    // same names, laid out by its own skin: only the controls whose nearest skinned window is
+    // this one belong to this skin.
+    for (QWidget* control : form_->findChildren<QWidget*>()) {
+        const QWidget* owner = control->parentWidget();
+        while (owner && owner != form_ && !owner->property(kSkinnedProperty).toBool())
+            owner = owner->parentWidget();
+        if (owner == form_) own.push_back(control);
+    }
+    return own;
+}
 
 bool TsSkin::IsWindowedControl(const QWidget* widget) {
     return widget && !qobject_cast<const QLabel*>(widget) && !qobject_cast<const QToolButton*>(widget);
@@ -68,8 +88,7 @@ void TsSkin::LoadFormSkin() {
     if (!mask.isEmpty()) {
         if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull()) maskBitmap_ = picture;
     }
-    if (!form_) return;
-    for (QWidget* control : form_->findChildren<QWidget*>()) {
+    for (QWidget* control : OwnControls()) {
         if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;
         const std::string section = sectionOf(control->objectName());
         if (!ini.SectionExists(section)) continue;
@@ -119,8 +138,7 @@ void TsSkin::LayoutControls() {
     r2_ = ini.ReadRect("Form", "R2");
     r3_ = ini.ReadRect("Form", "R3");
     r4_ = ini.ReadRect("Form", "R4");
-    if (!form_) return;
-    for (QWidget* control : form_->findChildren<QWidget*>()) {
+    for (QWidget* control : OwnControls()) {
         if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;
         const std::string section = sectionOf(control->objectName());
         if (!ini.SectionExists(section)) continue;

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <string_view>
+#include <vector>
 
 class QLabel;
 class QWidget;
@@ -64,6 +65,8 @@ public:
 
 private:
     TsIni ReadIni() const;
+    // The form's controls, less those of a skinned window inside it.
+    std::vector<QWidget*> OwnControls() const;
     void LoadButtonSkin(SkinButton& button, const QString& fileName);
 
     QLabel* backImage_ = nullptr;

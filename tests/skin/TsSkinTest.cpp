@@ -125,6 +125,30 @@ TEST_F(TsSkinTest, ControlsAreLaidOutByNameAndButtonsSkinned) {
     EXPECT_EQ(edit->geometry(), QRect(200, 270, 190, 20));
 }
 
+TEST_F(TsSkinTest, ASkinnedWindowInsideKeepsItsOwnControls) {
+    // A panel with a skin of its own inside the form, holding controls of the form's names.
+    auto* panel = new QWidget(&form);
+    new TsSkin(panel); // owned by the panel
+    auto* panelEdit = new QLineEdit(panel);
+    panelEdit->setObjectName("E_Input");
+    panelEdit->setGeometry(7, 8, 9, 10);
+    auto* panelSend = new SkinButton(panel);
+    panelSend->setObjectName("B_Send");
+    panelSend->setText(QStringLiteral("own"));
+    // Its plain children are still the form's: only a skinned window keeps its controls.
+    auto* plain = new QWidget(&form);
+    auto* plainEdit = new QLineEdit(plain);
+    plainEdit->setObjectName("E_Input");
+    WriteSkin();
+    Load();
+    skin->ApplySkin();
+    EXPECT_EQ(edit->geometry(), QRect(150, 170, 140, 20));
+    EXPECT_EQ(panelEdit->geometry(), QRect(7, 8, 9, 10));
+    EXPECT_EQ(panelSend->text(), QStringLiteral("own"));
+    EXPECT_TRUE(panelSend->DefImage.isNull());
+    EXPECT_EQ(plainEdit->geometry(), QRect(150, 170, 140, 20));
+}
+
 TEST_F(TsSkinTest, ApplySkinStretchesByCornersAndCutsTheWindowToTheMask) {
     WriteSkin();
     Load();
