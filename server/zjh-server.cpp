@@ -55,7 +55,12 @@ constexpr const char* usage =
     "account add reads the password from the first line of standard input (1 to 16 bytes), so that\n"
     "it never shows in the process list. New accounts get 100000 coins unless --coins says.\n"
     "check runs the database's consistency check and prints the sums of coins, stakes of unfinished\n"
-    "rounds and second balances; it exits with 0 when the database is sound.\n";
+    "rounds and second balances; it exits with 0 when the database is sound.\n"
+    "\n"
+    "An existing --db file that is empty or not a database is refused (exit 1). While serving, a\n"
+    "database fault (a lock held by another program, a full disk, a damaged page) refuses the one\n"
+    "operation that met it and calls off that table's round, its stakes going back to the players;\n"
+    "the server goes on serving and says so in its log.\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -157,13 +162,19 @@ int accountCommand(Accounts& accounts, const std::vector<std::string>& args) {
 int checkCommand(Accounts& accounts, const std::vector<std::string>& args) {
     if (args.size() != 1) return fail("check takes no arguments");
     const bool ok = accounts.IntegrityOk();
-    std::int64_t coins = 0, bonus = 0;
-    for (const Account& a : accounts.List()) {
-        coins += a.Coins;
-        bonus += a.Bonus;
+    std::cout << "integrity " << (ok ? "ok" : "FAILED") << '\n';
+    try {
+        std::int64_t coins = 0, bonus = 0;
+        for (const Account& a : accounts.List()) {
+            coins += a.Coins;
+            bonus += a.Bonus;
+        }
+        std::cout << "coins " << coins << "\nstakes " << accounts.TotalCoins() - coins << "\nsecond balances "
+                  << bonus << '\n';
+    } catch (const DatabaseError& e) {
+        std::cout << "the sums cannot be read: " << e.what() << '\n';
+        return 1;
     }
-    std::cout << "integrity " << (ok ? "ok" : "FAILED") << "\ncoins " << coins << "\nstakes "
-              << accounts.TotalCoins() - coins << "\nsecond balances " << bonus << '\n';
     return ok ? 0 : 1;
 }
 
@@ -200,9 +211,12 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Stakes in the database belong to rounds a killed server never finished.
-    if (const std::int64_t back = accounts.RefundStakes())
-        LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
+    // Stakes in the database belong to rounds a killed server never finished. When the database
+    // refuses now, each table gives its own back before it plays.
+    guarded("returning the stakes of unfinished rounds", [&] {
+        if (const std::int64_t back = accounts.RefundStakes())
+            LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
+    });
     LogLine("serving: game " + o.address + ":" + std::to_string(gamePort) + ", room " + o.address + ":" +
             std::to_string(roomPort) + ", database " + o.db);
     std::array<std::uint8_t, 2048> buffer{};
@@ -302,8 +316,12 @@ int main(int argc, char** argv) {
 
     try {
         const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
+        if (!o.command.empty() && o.command[0] == "check") {
+            // Checking never creates a database where none was.
+            Accounts accounts(o.db, Accounts::HashCost::Interactive, {}, Accounts::Missing::Refuse);
+            return checkCommand(accounts, o.command);
+        }
         Accounts accounts(o.db);
-        if (!o.command.empty() && o.command[0] == "check") return checkCommand(accounts, o.command);
         if (!o.command.empty()) return accountCommand(accounts, o.command);
         if (o.demo) createDemoAccounts(accounts);
         return serve(o, accounts, settings);

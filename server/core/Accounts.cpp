@@ -2,6 +2,9 @@
 
 #include "util/Gbk.h"
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sodium.h>
 #include <sqlite3.h>
@@ -39,7 +42,7 @@ public:
         const int rc = sqlite3_step(s_);
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(sqlite3_db_handle(s_)));
+        throw DatabaseError(std::string("database: ") + sqlite3_errmsg(sqlite3_db_handle(s_)));
     }
     void Run() {
         while (Row()) {
@@ -68,35 +71,77 @@ Account readAccount(const Step& st) {
 constexpr const char* selectAccount =
     "SELECT user_id, name, icon, coins, bonus FROM accounts WHERE user_id = ?1";
 
-// An immediate transaction that rolls back unless committed.
+std::int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// An immediate transaction that rolls back unless committed. Beginning it waits for another
+// program's write lock as long as the database's busy time-out allows; when that runs out, writes
+// fail at once until `busyUntilMs` has passed.
 class Transaction final {
 public:
-    explicit Transaction(sqlite3* db) : db_(db) { exec("BEGIN IMMEDIATE"); }
+    Transaction(sqlite3* db, std::int64_t& busyUntilMs, int backoffMs) : db_(db) {
+        if (steadyMs() < busyUntilMs)
+            throw DatabaseError("database: locked by another program; not trying again yet");
+        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        if ((rc & 0xff) == SQLITE_BUSY) busyUntilMs = steadyMs() + backoffMs;
+        done_ = true;
+        throw DatabaseError(std::string("database: ") + sqlite3_errmsg(db_));
+    }
     ~Transaction() {
         if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void Commit() {
-        exec("COMMIT");
+        if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw DatabaseError(std::string("database: ") + sqlite3_errmsg(db_));
         done_ = true;
     }
 
 private:
-    void exec(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
-    }
     sqlite3* db_;
     bool done_ = false;
 };
 
+// Refuses an existing file that SQLite would take for a new, empty database (0 bytes) or that is
+// not a database at all, before SQLite opens it.
+void checkExistingFile(const std::string& name, Accounts::Missing missing) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(name, ec);
+    if (!fs::exists(status)) {
+        if (missing == Accounts::Missing::Refuse) throw std::runtime_error("no database " + name);
+        return;
+    }
+    if (!fs::is_regular_file(status)) throw std::runtime_error(name + " is not a database file");
+    const auto size = fs::file_size(name, ec);
+    if (ec) throw std::runtime_error("cannot read " + name + ": " + ec.message());
+    if (size == 0) {
+        // A database whose first commit is still only in its write-ahead log is not empty.
+        const auto wal = fs::file_size(name + "-wal", ec);
+        if (ec || wal == 0)
+            throw std::runtime_error(name + " is an empty file, not an accounts database; remove it to "
+                                            "start a new database there");
+        return;
+    }
+    constexpr std::string_view header("SQLite format 3\0", 16);
+    std::string start(header.size(), '\0');
+    std::ifstream in(name, std::ios::binary);
+    if (!in.read(start.data(), static_cast<std::streamsize>(start.size())) || start != header)
+        throw std::runtime_error(name + " is not an accounts database (not an SQLite file)");
+}
+
 } // namespace
 
-Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
+Accounts::Accounts(const std::string& path, HashCost cost, Waits waits, Missing missing)
+    : cost_(cost), waits_(waits) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     randombytes_buf(digestKey_.data(), digestKey_.size());
     const std::string name = path.empty() ? ":memory:" : path;
+    if (name != ":memory:") checkExistingFile(name, missing);
     if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -105,7 +150,7 @@ Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
         throw std::runtime_error("cannot open database " + name + ": " + msg);
     }
     try {
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, waits_.BusyMs);
         // The write-ahead log with a full sync makes each commit durable before the server answers.
         Exec("PRAGMA journal_mode = WAL");
         Exec("PRAGMA synchronous = FULL");
@@ -117,11 +162,12 @@ Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
         Exec("CREATE TABLE IF NOT EXISTS stakes ("
              " table_no INTEGER NOT NULL, user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
              " amount INTEGER NOT NULL CHECK (amount > 0), PRIMARY KEY (table_no, user_id))");
-    } catch (...) {
+        if (sqlite3_db_readonly(db_, "main") == 1) throw std::runtime_error("the server cannot write to it");
+    } catch (const std::exception& e) {
         for (auto& [sql, st] : statements_)
             sqlite3_finalize(st);
         sqlite3_close(db_);
-        throw;
+        throw std::runtime_error("cannot use database " + name + ": " + e.what());
     }
 }
 
@@ -136,7 +182,7 @@ void Accounts::Exec(const char* sql) {
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         const std::string msg = err ? err : "unknown error";
         sqlite3_free(err);
-        throw std::runtime_error("database: " + msg);
+        throw DatabaseError("database: " + msg);
     }
 }
 
@@ -144,7 +190,7 @@ sqlite3_stmt* Accounts::Prepare(const char* sql) {
     if (const auto it = statements_.find(sql); it != statements_.end()) return it->second;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("database: ") + sqlite3_errmsg(db_));
+        throw DatabaseError(std::string("database: ") + sqlite3_errmsg(db_));
     statements_.emplace(sql, st);
     return st;
 }
@@ -180,7 +226,7 @@ std::uint32_t Accounts::Add(std::uint32_t userId, std::string_view name, std::st
         throw std::invalid_argument("coins must be between 0 and 2147483647");
     if (icon < 0 || icon > 255) throw std::invalid_argument("the head icon is 0 to 255");
     const std::string hash = Hash(password);
-    Transaction tx(db_);
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
     if (userId == 0) {
         Step st(Prepare("SELECT MAX(user_id) FROM accounts"));
         st.Row();
@@ -272,7 +318,7 @@ std::optional<Account> Accounts::CheckLogin(std::uint32_t userId, std::string_vi
 
 bool Accounts::Stake(std::uint32_t userId, int table, std::int64_t amount) {
     if (amount <= 0) return false;
-    Transaction tx(db_);
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
     Step(Prepare("UPDATE accounts SET coins = coins - ?2 WHERE user_id = ?1 AND coins >= ?2"))
         .Bind(1, userId)
         .Bind(2, amount)
@@ -296,7 +342,7 @@ std::int64_t Accounts::StakesOf(int table) {
 }
 
 std::int64_t Accounts::Settle(int table, std::uint32_t winner) {
-    Transaction tx(db_);
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
     const std::int64_t pot = StakesOf(table);
     if (pot == 0) return 0;
     Step(Prepare("UPDATE accounts SET coins = coins + ?2 WHERE user_id = ?1"))
@@ -310,8 +356,22 @@ std::int64_t Accounts::Settle(int table, std::uint32_t winner) {
     return pot;
 }
 
+std::int64_t Accounts::RefundStakes(int table) {
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
+    const std::int64_t total = StakesOf(table);
+    if (total == 0) return 0;
+    Step(Prepare("UPDATE accounts SET coins = coins +"
+                 " (SELECT amount FROM stakes WHERE stakes.user_id = accounts.user_id AND table_no = ?1)"
+                 " WHERE user_id IN (SELECT user_id FROM stakes WHERE table_no = ?1)"))
+        .Bind(1, table)
+        .Run();
+    Step(Prepare("DELETE FROM stakes WHERE table_no = ?1")).Bind(1, table).Run();
+    tx.Commit();
+    return total;
+}
+
 std::int64_t Accounts::RefundStakes() {
-    Transaction tx(db_);
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
     std::int64_t total = 0;
     {
         Step st(Prepare("SELECT COALESCE(SUM(amount), 0) FROM stakes"));
@@ -334,7 +394,7 @@ std::optional<GiftTransfer> Accounts::Gift(std::uint32_t giver, std::uint32_t re
     if (price <= 0 || count <= 0 || price > limit || count > limit || price * count > limit)
         return std::nullopt;
     const std::int64_t total = price * count;
-    Transaction tx(db_);
+    Transaction tx(db_, busyUntilMs_, waits_.BackoffMs);
     Step(Prepare("UPDATE accounts SET coins = coins - ?2 WHERE user_id = ?1 AND coins >= ?2"))
         .Bind(1, giver)
         .Bind(2, total)
@@ -359,8 +419,12 @@ std::int64_t Accounts::TotalCoins() {
 }
 
 bool Accounts::IntegrityOk() {
-    Step st(Prepare("PRAGMA integrity_check"));
-    return st.Row() && st.Text(0) == "ok";
+    try {
+        Step st(Prepare("PRAGMA integrity_check"));
+        return st.Row() && st.Text(0) == "ok";
+    } catch (const DatabaseError&) {
+        return false; // a page too damaged to check
+    }
 }
 
 } // namespace zjh::server

@@ -8,12 +8,16 @@
 // owners when the server starts again (RefundStakes), so coins plus stakes stay constant (only
 // gifts spend).
 //
+// Every fault of the database (busy past its wait, a full disk, a damaged page) throws
+// DatabaseError after rolling back the operation that met it, so that operation leaves no trace.
+//
 // Not thread-safe: the server runs every service on one thread.
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +27,19 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace zjh::server {
+
+class DatabaseError final : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How long a write waits for another program's lock, retrying, before it fails; and, once one has
+// failed so, how long further writes fail at once instead of each holding up the server's only
+// thread for the whole wait again.
+struct DatabaseWaits {
+    int BusyMs = 250;
+    int BackoffMs = 1000;
+};
 
 struct Account {
     std::uint32_t UserId = 0;
@@ -41,10 +58,15 @@ class Accounts final {
 public:
     // The cost of password hashing. Minimal exists for tests, which create many accounts.
     enum class HashCost { Interactive, Minimal };
+    // Whether a missing file is created (serving, adding accounts) or an error (checking).
+    enum class Missing { Create, Refuse };
+    using Waits = DatabaseWaits;
 
     // Opens or creates the database ("" or ":memory:" for a private one in memory). Throws
-    // std::runtime_error when it cannot.
-    explicit Accounts(const std::string& path, HashCost cost = HashCost::Interactive);
+    // std::runtime_error when it cannot, naming the file: an existing file that is empty or not
+    // a database is refused rather than served as a new, empty one.
+    explicit Accounts(const std::string& path, HashCost cost = HashCost::Interactive, Waits waits = {},
+                      Missing missing = Missing::Create);
     ~Accounts();
     Accounts(const Accounts&) = delete;
     Accounts& operator=(const Accounts&) = delete;
@@ -87,6 +109,8 @@ public:
     // Returns every stake to its owner; the amount returned. Only the server calls it, on starting
     // and stopping: another process doing so would undo the rounds being played.
     std::int64_t RefundStakes();
+    // Returns the stakes of one table to their owners: a round that cannot go on.
+    std::int64_t RefundStakes(int table);
     std::int64_t StakesOf(int table);
 
     // The giver pays price x count; the receiver's second balance grows by as much. Nothing
@@ -114,6 +138,9 @@ private:
     std::array<unsigned char, 32> digestKey_{};
     std::unordered_map<std::uint32_t, Digest> verified_;
     std::uint64_t slowChecks_ = 0;
+    Waits waits_;
+    // Until then (steady clock, ms) writes fail at once: another program held the lock too long.
+    std::int64_t busyUntilMs_ = 0;
 };
 
 } // namespace zjh::server

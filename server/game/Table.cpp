@@ -16,11 +16,36 @@ std::int32_t clampCoins(std::int64_t v) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+// How often a table tries again to give back the stakes of a round the database called off.
+constexpr std::int64_t refundRetryMs = 1000;
+
 } // namespace
 
 Table::Table(int number, const Settings& settings, Accounts& accounts, DeckSource deck)
     : number_(number), settings_(settings), accounts_(accounts),
-      deck_(deck ? std::move(deck) : ShuffledDeck) {}
+      deck_(deck ? std::move(deck) : ShuffledDeck) {
+    // Stakes already on this table belong to rounds that never ended (a refund that failed when
+    // the server started): they go back before this table plays, never to a new round's winner.
+    try {
+        refundOwed_ = accounts_.StakesOf(number_) > 0;
+    } catch (const DatabaseError&) {
+        refundOwed_ = true;
+    }
+}
+
+std::optional<Account> Table::AccountOf(std::uint32_t userId) {
+    try {
+        auto a = accounts_.Find(userId);
+        if (a) known_[userId] = *a;
+        return a;
+    } catch (const DatabaseError& e) {
+        LogLine("table " + std::to_string(number_) + ": cannot read user " + std::to_string(userId) + " (" +
+                e.what() + "); showing the coins last read");
+        const auto it = known_.find(userId);
+        if (it == known_.end()) return std::nullopt;
+        return it->second;
+    }
+}
 
 std::optional<int> Table::SeatOf(std::uint32_t userId) const {
     if (userId == 0) return std::nullopt;
@@ -56,7 +81,7 @@ void Table::Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) cons
 }
 
 std::int32_t Table::CoinsOf(std::uint32_t userId) {
-    const auto a = accounts_.Find(userId);
+    const auto a = AccountOf(userId);
     return a ? clampCoins(a->Coins) : 0;
 }
 
@@ -66,7 +91,7 @@ TableSnapshot Table::Snapshot() {
         const Seat& seat = seats_[s];
         if (seat.UserId == 0) continue;
         PlayerRecord& r = snap.players[s];
-        const auto a = accounts_.Find(seat.UserId);
+        const auto a = AccountOf(seat.UserId);
         r.userId = seat.UserId;
         r.name = seat.Name;
         r.headIcon = static_cast<std::uint8_t>(seat.Icon);
@@ -121,7 +146,7 @@ bool Table::Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing
 }
 
 void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
-    if (running_) return;
+    if (running_ || !Refunded(nowMs)) return;
     int seated = 0, ready = 0;
     for (const Seat& s : seats_) {
         if (s.UserId == 0) continue;
@@ -153,24 +178,41 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     hands_ = {};
     pot_ = 0;
     int next = 0;
-    for (int s = 0; s < kSeats; ++s) {
-        if (!in[s] || !accounts_.Stake(seats_[s].UserId, number_, settings_.Ante)) continue;
-        RoundSeat& h = hands_[s];
-        h.UserId = seats_[s].UserId;
-        h.Dealt = h.Playing = true;
-        h.Staked = settings_.Ante;
-        h.CardValues = {deck[next], deck[next + 1], deck[next + 2]};
-        next += 3;
-        pot_ += settings_.Ante;
+    try {
+        for (int s = 0; s < kSeats; ++s) {
+            if (!in[s] || !accounts_.Stake(seats_[s].UserId, number_, settings_.Ante)) continue;
+            RoundSeat& h = hands_[s];
+            h.UserId = seats_[s].UserId;
+            h.Dealt = h.Playing = true;
+            h.Staked = settings_.Ante;
+            h.CardValues = {deck[next], deck[next + 1], deck[next + 2]};
+            next += 3;
+            pot_ += settings_.Ante;
+        }
+    } catch (const DatabaseError& e) {
+        // No client has heard of this round: the antes taken go back, the players stay ready,
+        // and the round starts once the database takes writes again.
+        LogLine("table " + std::to_string(number_) + ": the database refused an ante (" + e.what() +
+                "); the round waits and the antes taken go back");
+        hands_ = {};
+        pot_ = 0;
+        refundOwed_ = true;
+        refundFailureLogged_ = false;
+        nextRefundMs_ = nowMs;
+        Refunded(nowMs);
+        return;
     }
     for (Seat& s : seats_)
         s.Ready = false;
     readySinceMs_.reset();
     if (PlayingCount() < 2) {
-        // Only reachable when a stake failed: give back what was taken.
-        accounts_.RefundStakes();
+        // Only reachable when an account vanished under a stake: give back what was taken.
         hands_ = {};
         pot_ = 0;
+        refundOwed_ = true;
+        refundFailureLogged_ = false;
+        nextRefundMs_ = nowMs;
+        Refunded(nowMs);
         return;
     }
     running_ = true;
@@ -234,7 +276,12 @@ bool Table::Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, s
     const std::int64_t least = h.Looked ? 2LL * unit_ : unit_;
     const std::int64_t most = h.Looked ? settings_.SingleMax : settings_.SingleMax / 2;
     if (amount < least || amount > most || h.Staked + amount > settings_.PersonalMax) return false;
-    if (!accounts_.Stake(userId, number_, amount)) return false;
+    try {
+        if (!accounts_.Stake(userId, number_, amount)) return false;
+    } catch (const DatabaseError& e) {
+        CallOff(0, "a bet of user " + std::to_string(userId), e, nowMs, out);
+        return false;
+    }
     h.Staked += amount;
     pot_ += amount;
     unit_ = h.Looked ? amount / 2 : amount;
@@ -277,7 +324,12 @@ bool Table::Compare(std::uint32_t userId, std::uint32_t challenged, std::int64_t
     // Comparing opens on a player's second turn of the round.
     if (c.Turns < 2) return false;
     const std::int32_t stake = c.Looked ? 2 * unit_ : unit_;
-    if (!accounts_.Stake(userId, number_, stake)) return false;
+    try {
+        if (!accounts_.Stake(userId, number_, stake)) return false;
+    } catch (const DatabaseError& e) {
+        CallOff(0, "the comparison stake of user " + std::to_string(userId), e, nowMs, out);
+        return false;
+    }
     c.Staked += stake;
     pot_ += stake;
     c.ComparedWith[*target] = t.ComparedWith[*seat] = true;
@@ -296,7 +348,7 @@ bool Table::Compare(std::uint32_t userId, std::uint32_t challenged, std::int64_t
     r.stake = stake;
     if (PlayingCount() > 1) GiveTurn(next, nowMs, settings_.TurnSeconds);
     Broadcast(encode(r), out);
-    if (PlayingCount() == 1) EndRound(0, out);
+    if (PlayingCount() == 1) EndRound(0, nowMs, out);
     return true;
 }
 
@@ -317,13 +369,19 @@ void Table::FoldSeat(int seat, std::int64_t nowMs, int forcedExitPosition, std::
     f.next = PositionOfSeat(next);
     if (PlayingCount() > 1) GiveTurn(next, nowMs, settings_.TurnSeconds);
     Broadcast(encode(f), out);
-    if (PlayingCount() == 1) EndRound(forcedExitPosition, out);
+    if (PlayingCount() == 1) EndRound(forcedExitPosition, nowMs, out);
 }
 
-void Table::EndRound(int forcedExitPosition, std::vector<Outgoing>& out) {
+void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Outgoing>& out) {
     const int winner = *NextPlaying(kSeats - 1);
     const std::uint32_t winnerId = hands_[winner].UserId;
-    const std::int64_t paid = accounts_.Settle(number_, winnerId);
+    std::int64_t paid = 0;
+    try {
+        paid = accounts_.Settle(number_, winnerId);
+    } catch (const DatabaseError& e) {
+        CallOff(forcedExitPosition, "the pot for user " + std::to_string(winnerId), e, nowMs, out);
+        return;
+    }
     RoundEnd e;
     e.forcedExit = forcedExitPosition;
     e.winner = PositionOfSeat(winner);
@@ -355,6 +413,72 @@ void Table::EndRound(int forcedExitPosition, std::vector<Outgoing>& out) {
     current_ = -1;
     hands_ = {};
     pot_ = 0;
+}
+
+void Table::CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
+                    std::int64_t nowMs, std::vector<Outgoing>& out) {
+    LogLine("table " + std::to_string(number_) + ": the database refused " + what + " (" + error.what() +
+            "); the round is called off and every stake goes back");
+    refundOwed_ = true;
+    refundFailureLogged_ = false;
+    nextRefundMs_ = nowMs;
+    Refunded(nowMs);
+    // A round end without scores. Each copy names its receiver as the winner with the coins the
+    // receiver has once the stakes are back, so every client shows its own balance right; a
+    // receiver who was not dealt sees the first dealt player's.
+    RoundEnd e;
+    e.forcedExit = forcedExitPosition;
+    std::optional<int> firstDealt;
+    for (int s = 0; s < kSeats; ++s) {
+        if (!hands_[s].Dealt) continue;
+        if (!firstDealt) firstDealt = s;
+        e.rows[s].position = PositionOfSeat(s);
+        e.rows[s].score = 0;
+    }
+    const auto coinsAfter = [&](int s) {
+        const std::int64_t owed = refundOwed_ ? hands_[s].Staked : 0;
+        return clampCoins(std::int64_t{CoinsOf(hands_[s].UserId)} + owed);
+    };
+    for (const Seat& seat : seats_) {
+        if (seat.UserId == 0) continue;
+        RoundEnd copy = e;
+        for (auto& c : copy.cards)
+            c = {-1, -1, -1};
+        const auto mine = SeatOf(seat.UserId);
+        const bool dealt = mine && hands_[*mine].Dealt && hands_[*mine].UserId == seat.UserId;
+        if (dealt) {
+            copy.cards[*mine] = hands_[*mine].CardValues;
+            for (int s = 0; s < kSeats; ++s)
+                if (hands_[*mine].ComparedWith[s]) copy.cards[s] = hands_[s].CardValues;
+        }
+        const int shown = dealt ? *mine : firstDealt.value_or(*mine);
+        copy.winner = PositionOfSeat(shown);
+        copy.winnerCoins = hands_[shown].Dealt ? coinsAfter(shown) : CoinsOf(seat.UserId);
+        out.push_back({seat.UserId, encode(copy)});
+    }
+    running_ = false;
+    current_ = -1;
+    hands_ = {};
+    pot_ = 0;
+}
+
+bool Table::Refunded(std::int64_t nowMs) {
+    if (!refundOwed_) return true;
+    if (nowMs < nextRefundMs_) return false;
+    try {
+        const std::int64_t back = accounts_.RefundStakes(number_);
+        refundOwed_ = false;
+        LogLine("table " + std::to_string(number_) + ": " + std::to_string(back) +
+                " staked coins went back to their owners");
+        return true;
+    } catch (const DatabaseError& e) {
+        nextRefundMs_ = nowMs + refundRetryMs;
+        if (!refundFailureLogged_)
+            LogLine("table " + std::to_string(number_) + ": the stakes cannot go back yet (" + e.what() +
+                    "); trying again every second");
+        refundFailureLogged_ = true;
+        return false;
+    }
 }
 
 void Table::Tick(std::int64_t nowMs, std::vector<Outgoing>& out) {

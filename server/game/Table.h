@@ -5,7 +5,10 @@
 // before the record that reports them is produced.
 //
 // A request that breaks a rule (out of turn, unaffordable, a second look...) returns false and
-// changes nothing.
+// changes nothing. A coin movement the database refuses (locked by another program, a full disk,
+// a damaged page) is refused too, and the round it belonged to is called off: every player gets
+// back what they staked in it, as a restart after a crash would give it back. Until those stakes
+// are back in the accounts, no new round starts at the table.
 #include "net/WireBytes.h"
 #include "net/uZjhProtocol.h"
 #include "server/core/Accounts.h"
@@ -17,6 +20,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zjh::server {
@@ -64,6 +68,9 @@ public:
     // in time, or no longer able to pay the ante), since the last call. Their sessions should end.
     std::vector<std::uint32_t> TakeStoodUp();
 
+    // Whether stakes of a called-off round still wait to go back to their owners.
+    bool RefundOwed() const { return refundOwed_; }
+
     // For tests: the current state of the round.
     std::int64_t Pot() const { return pot_; }
     std::int32_t Unit() const { return unit_; }
@@ -100,7 +107,14 @@ private:
     void GiveTurn(int seat, std::int64_t nowMs, int seconds);
     // Folds a player still in the round; the end of the round follows when one player is left.
     void FoldSeat(int seat, std::int64_t nowMs, int forcedExitPosition, std::vector<Outgoing>& out);
-    void EndRound(int forcedExitPosition, std::vector<Outgoing>& out);
+    void EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Ends the running round without a winner because the database refused `what`.
+    void CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
+                 std::int64_t nowMs, std::vector<Outgoing>& out);
+    // Tries to give the table's stakes back, at most once per retry interval; true once done.
+    bool Refunded(std::int64_t nowMs);
+    // The account as the database has it, or as it was last read when the database fails.
+    std::optional<Account> AccountOf(std::uint32_t userId);
     std::int32_t CoinsOf(std::uint32_t userId);
 
     int number_;
@@ -117,6 +131,10 @@ private:
     std::int64_t deadlineMs_ = 0;
     std::optional<std::int64_t> readySinceMs_;
     std::vector<std::uint32_t> stoodUp_;
+    bool refundOwed_ = false;
+    bool refundFailureLogged_ = false;
+    std::int64_t nextRefundMs_ = 0;
+    std::unordered_map<std::uint32_t, Account> known_;
 };
 
 } // namespace zjh::server

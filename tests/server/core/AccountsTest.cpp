@@ -1,10 +1,13 @@
 #include "server/core/Accounts.h"
+#include "server/DatabaseFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <unistd.h>
 
 namespace zjh::server {
@@ -134,6 +137,111 @@ TEST(AccountsFile, StakesSurviveReopeningUntilRefundedAndThePasswordIsNeverStore
     }
     for (const char* suffix : {"", "-wal", "-shm"})
         std::filesystem::remove(path.string() + suffix);
+}
+
+TEST_F(AccountsTest, RefundingOneTableLeavesTheOthersStakes) {
+    db.Add(1, "a", "pw", 0, 100);
+    db.Add(2, "b", "pw", 0, 100);
+    ASSERT_TRUE(db.Stake(1, 3, 30));
+    ASSERT_TRUE(db.Stake(2, 3, 20));
+    ASSERT_TRUE(db.Stake(1, 4, 5));
+    EXPECT_EQ(db.RefundStakes(3), 50);
+    EXPECT_EQ(db.StakesOf(3), 0);
+    EXPECT_EQ(db.StakesOf(4), 5);
+    EXPECT_EQ(db.Find(1)->Coins, 95);
+    EXPECT_EQ(db.Find(2)->Coins, 100);
+    EXPECT_EQ(db.RefundStakes(3), 0);
+}
+
+using test::TempDb;
+using test::WriteLock;
+
+// Another program's write lock: a write waits for it, retrying, and fails without effect once
+// the wait runs out; after that, writes fail at once for the back-off time, reads go on.
+TEST(AccountsFaults, AWriteLockHeldTooLongRefusesTheWriteWithoutEffect) {
+    TempDb file;
+    Accounts db(file.Path(), Accounts::HashCost::Minimal, {50, 60000});
+    db.Add(1, "a", "pw", 0, 100);
+    {
+        WriteLock lock(file.Path());
+        EXPECT_THROW(db.Stake(1, 1, 30), DatabaseError);
+        EXPECT_THROW(db.Gift(1, 1, 5, 1), DatabaseError);
+        EXPECT_EQ(db.Find(1)->Coins, 100) << "reads go on under another program's lock";
+    }
+    EXPECT_THROW(db.Stake(1, 1, 30), DatabaseError) << "within the back-off, writes fail at once";
+    EXPECT_EQ(db.Find(1)->Coins, 100);
+    EXPECT_EQ(db.StakesOf(1), 0);
+}
+
+TEST(AccountsFaults, AWriteLockReleasedWithinTheWaitIsWaitedFor) {
+    TempDb file;
+    Accounts db(file.Path(), Accounts::HashCost::Minimal, {10000, 0});
+    db.Add(1, "a", "pw", 0, 100);
+    auto lock = std::make_unique<WriteLock>(file.Path());
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lock->Release();
+    });
+    EXPECT_TRUE(db.Stake(1, 1, 30));
+    release.join();
+    EXPECT_EQ(db.StakesOf(1), 30);
+}
+
+// A file that is there but is not a database is refused with its name, never served as a new one.
+TEST(AccountsFaults, RefusesFilesThatAreNotDatabases) {
+    TempDb file;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"empty", "", "empty file"},
+        {"text", "[table]\nAnte=10\n", "not an accounts database"},
+        {"short", "SQLite", "not an accounts database"},
+        {"random", std::string(8192, '\x7f'), "not an accounts database"},
+    };
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(file.Path(), std::ios::binary | std::ios::trunc);
+            out << c.bytes;
+        }
+        try {
+            Accounts db(file.Path(), Accounts::HashCost::Minimal);
+            ADD_FAILURE() << c.what << " was opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.Path()), std::string::npos)
+                << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.what << ": " << e.what();
+        }
+        std::ifstream in(file.Path(), std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after, c.bytes) << c.what << " must stay as it was";
+    }
+    std::filesystem::remove(file.Path());
+    EXPECT_THROW(Accounts(file.Path(), Accounts::HashCost::Minimal, {}, Accounts::Missing::Refuse),
+                 std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(file.Path()));
+    EXPECT_NO_THROW(Accounts(file.Path(), Accounts::HashCost::Minimal)) << "created on first use";
+    EXPECT_NO_THROW(Accounts(file.Path(), Accounts::HashCost::Minimal, {}, Accounts::Missing::Refuse));
+}
+
+// A damaged page fails the operations that touch it, and only those.
+TEST(AccountsFaults, ADamagedPageFailsWhatTouchesItAndTheCheckSaysSo) {
+    TempDb file;
+    {
+        Accounts db(file.Path(), Accounts::HashCost::Minimal);
+        db.Add(1, "a", "pw", 0, 100);
+        db.Add(2, "b", "pw", 0, 100);
+    }
+    test::DamageTable(file.Path(), "stakes");
+    Accounts db(file.Path(), Accounts::HashCost::Minimal);
+    EXPECT_FALSE(db.IntegrityOk());
+    EXPECT_THROW(db.Stake(1, 1, 30), DatabaseError);
+    EXPECT_THROW(db.RefundStakes(1), DatabaseError);
+    EXPECT_EQ(db.Find(1)->Coins, 100) << "the failed stake was rolled back";
+    const auto gift = db.Gift(1, 2, 10, 1);
+    ASSERT_TRUE(gift) << "the accounts' own pages are sound";
+    EXPECT_EQ(gift->Receiver.Bonus, 10);
 }
 
 } // namespace
