@@ -1,7 +1,9 @@
 #pragma once
 // Server settings: table parameters, turn times, time-outs and the gift catalogue. Every value
 // has a default, so the settings file is optional. The file is an INI file in UTF-8; a value
-// stands alone on its line (comment lines start with ';'):
+// stands alone on its line (comment lines start with ';'). Names are read without regard to case.
+// A section or key not listed below, one given twice, a line that is neither, or bytes that are
+// not UTF-8 text are errors naming their line: a misspelt key must not leave its default in force.
 //
 //   [table]
 //   ; Each player's stake when a round starts.
@@ -68,9 +70,10 @@ struct Settings {
     int ReplyBytesPerSecond = 32768;
     std::array<GiftItem, 10> Gifts = DefaultGifts();
 
-    // Throws std::runtime_error naming the key when a value is missing its sense (a unit of 0, an
-    // open unit that is not twice the blind unit, an ante below the blind unit or above half the
-    // one-bet maximum, a gift id outside 101 to 110...), or when the file cannot be read.
+    // Throws std::runtime_error naming the line and key when a value is missing its sense (a unit
+    // of 0, an open unit that is not twice the blind unit, an ante below the blind unit or above
+    // half the one-bet maximum, a gift id outside 101 to 110...), for the mistakes above, or when
+    // the file cannot be read.
     static Settings LoadFile(const std::string& fileName);
     static Settings Parse(std::string_view utf8Text);
 

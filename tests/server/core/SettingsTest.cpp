@@ -68,5 +68,44 @@ TEST(Settings, NonsenseValuesAreRefusedWithTheKeyNamed) {
     EXPECT_THROW(Settings::LoadFile("no-such-settings-file.ini"), std::runtime_error);
 }
 
+// Anything the reader would pass over without a word is an error that names its line.
+TEST(Settings, UnknownNamesAndNonTextAreRefusedWithTheLineNamed) {
+    const struct {
+        std::string text;
+        const char* says;
+    } cases[] = {
+        {"[table]\nAnte=10\nAntee=20\n", "line 3 has an unknown key Antee in [table]"},
+        {"[table]\r\n; a comment\r\n[tabel]\r\nAnte=20\r\n", "line 3 names an unknown section [tabel]"},
+        {"[limits]\nAnte=20\n", "line 2 has an unknown key Ante in [limits]"},
+        {"[gifts]\nGift11=101,1,a,b\n", "line 2 has an unknown key Gift11"},
+        {"Ante=20\n", "line 1 gives Ante before any [section]"},
+        {"[table]\nAnte 20\n", "line 2 is not a key=value line"},
+        {"[table]\nAnte=20\nante=30\n", "line 3 repeats ante of line 2"},
+        {"[table]\n[limits]\n[TABLE]\n", "line 3 repeats section [TABLE] of line 1"},
+        {"[table\n", "line 1 has no closing ]"},
+        {"[table]\nAnte=1\xff\n", "line 2 is not UTF-8 text"},
+        {std::string("[table]\nAnte=10\n\x7f"
+                     "ELF\x02\x01\x01\0\0\0\n",
+                     27),
+         "line 3 is not UTF-8 text"},
+        {"[table]\nAnte=ten\n", "line 2: [table] Ante is not a whole number"},
+        {"[table]\nBlindUnit=10\n\nOpenUnit=30\n", "line 4: [table] OpenUnit must be twice"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Settings::Parse(c.text);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    // What stays accepted: names in any case, a byte-order mark, comments, blank lines, empty values.
+    const Settings s = Settings::Parse("\xEF\xBB\xBF; settings\n\n[Table]\nante = 20\nTurnSeconds=\n"
+                                       "[LIMITS]\nrepliespersource=5\n");
+    EXPECT_EQ(s.Ante, 20);
+    EXPECT_EQ(s.TurnSeconds, 30);
+    EXPECT_EQ(s.RepliesPerSource, 5);
+}
+
 } // namespace
 } // namespace zjh::server

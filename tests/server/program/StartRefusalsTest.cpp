@@ -41,5 +41,16 @@ TEST(ServerStart, CheckCreatesNoDatabaseWhereNoneWas) {
     EXPECT_FALSE(std::filesystem::exists(db.Path()));
 }
 
+TEST(ServerStart, RefusesASettingsFileWithAMisspeltKeyNamingItsLine) {
+    TempFile settings("zjh-settings.ini");
+    settings.Write("[table]\n; the stake of each player\nAntee=50\n");
+    TempFile db("zjh-settings.db");
+    const Finished r = RunServer("--port 1 --db '" + db.Path() + "' --settings '" + settings.Path() + "'");
+    EXPECT_EQ(r.Status, 1) << r.Output;
+    EXPECT_NE(r.Output.find(settings.Path() + ": line 3 has an unknown key Antee in [table]"),
+              std::string::npos)
+        << r.Output;
+}
+
 } // namespace
 } // namespace zjh::server::test
