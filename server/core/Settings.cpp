@@ -34,7 +34,8 @@ const std::map<std::string, std::set<std::string>>& knownKeys() {
         std::map<std::string, std::set<std::string>> k{
             {"table",
              {"ante", "blindunit", "openunit", "singlemax", "personalmax", "mincoins", "tables",
-              "firstturnseconds", "turnseconds", "readywaitseconds", "heartbeattimeoutseconds"}},
+              "firstturnseconds", "turnseconds", "readywaitseconds", "afterroundwaitseconds",
+              "heartbeattimeoutseconds"}},
             {"limits",
              {"failedloginspersource", "failedloginsperaccount", "repliespersource", "replybytespersecond"}},
             {"gifts", {}},
@@ -184,6 +185,7 @@ Settings Settings::Parse(std::string_view utf8Text) {
     s.FirstTurnSeconds = positive(in, "FirstTurnSeconds", s.FirstTurnSeconds);
     s.TurnSeconds = positive(in, "TurnSeconds", s.TurnSeconds);
     s.ReadyWaitSeconds = positive(in, "ReadyWaitSeconds", s.ReadyWaitSeconds);
+    s.AfterRoundWaitSeconds = positive(in, "AfterRoundWaitSeconds", s.AfterRoundWaitSeconds);
     s.HeartbeatTimeoutSeconds = positive(in, "HeartbeatTimeoutSeconds", s.HeartbeatTimeoutSeconds);
     s.FailedLoginsPerSource = positive(in, "FailedLoginsPerSource", s.FailedLoginsPerSource, "limits");
     s.FailedLoginsPerAccount = positive(in, "FailedLoginsPerAccount", s.FailedLoginsPerAccount, "limits");

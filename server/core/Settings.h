@@ -21,8 +21,10 @@
 //   Tables=100
 //   FirstTurnSeconds=40
 //   TurnSeconds=30
-//   ; How long ready players wait for the others at the table before playing without them.
+//   ; How long ready players wait for the others at the table before playing without them...
 //   ReadyWaitSeconds=15
+//   ; ...and never before this long after the last round ended, while its result is on screen.
+//   AfterRoundWaitSeconds=30
 //   HeartbeatTimeoutSeconds=60
 //   [limits]
 //   ; Failed logins a minute from one source address, and for one account; more are dropped
@@ -63,6 +65,7 @@ struct Settings {
     int FirstTurnSeconds = 40;
     int TurnSeconds = 30;
     int ReadyWaitSeconds = 15;
+    int AfterRoundWaitSeconds = 30;
     int HeartbeatTimeoutSeconds = 60;
     int FailedLoginsPerSource = 10;
     int FailedLoginsPerAccount = 10;

@@ -2,6 +2,7 @@
 
 #include "net/uZjhProtocol.h"
 #include "server/core/Log.h"
+#include "server/game/Timings.h"
 #include "util/Gbk.h"
 
 #include <algorithm>
@@ -15,9 +16,6 @@ std::int32_t clampCoins(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                                               std::numeric_limits<std::int32_t>::max()));
 }
-
-// How often a table tries again to give back the stakes of a round the database called off.
-constexpr std::int64_t refundRetryMs = 1000;
 
 } // namespace
 
@@ -158,7 +156,11 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
         return;
     }
     if (!readySinceMs_) readySinceMs_ = nowMs;
-    const bool waitedEnough = nowMs - *readySinceMs_ >= std::int64_t{settings_.ReadyWaitSeconds} * 1000;
+    // Players not ready yet keep their seats while the last round's result is on their screens.
+    const bool afterRound =
+        !lastRoundEndMs_ || nowMs - *lastRoundEndMs_ >= std::int64_t{settings_.AfterRoundWaitSeconds} * 1000;
+    const bool waitedEnough =
+        afterRound && nowMs - *readySinceMs_ >= std::int64_t{settings_.ReadyWaitSeconds} * 1000;
     if (ready < seated && !waitedEnough) return;
 
     // Antes first: a player who can no longer pay (a gift since the ready) sits this round out.
@@ -219,7 +221,9 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     unit_ = settings_.BlindUnit;
     const int first = *NextPlaying(lastFirst_);
     lastFirst_ = first;
+    // The first player's countdown starts on the clients when their deal has ended.
     GiveTurn(first, nowMs, settings_.FirstTurnSeconds);
+    deadlineMs_ += timings::DealMs(PlayingCount());
     RoundStart start;
     start.firstPosition = PositionOfSeat(first);
     Broadcast(encode(start), out);
@@ -264,7 +268,7 @@ int Table::PlayingCount() const {
 void Table::GiveTurn(int seat, std::int64_t nowMs, int seconds) {
     current_ = seat;
     ++hands_[seat].Turns;
-    deadlineMs_ = nowMs + std::int64_t{seconds} * 1000;
+    deadlineMs_ = nowMs + std::int64_t{seconds} * 1000 + timings::kTurnGraceMs;
 }
 
 bool Table::Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, std::vector<Outgoing>& out) {
@@ -413,6 +417,7 @@ void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Out
     current_ = -1;
     hands_ = {};
     pot_ = 0;
+    lastRoundEndMs_ = nowMs;
 }
 
 void Table::CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
@@ -460,6 +465,7 @@ void Table::CallOff(int forcedExitPosition, const std::string& what, const Datab
     current_ = -1;
     hands_ = {};
     pot_ = 0;
+    lastRoundEndMs_ = nowMs;
 }
 
 bool Table::Refunded(std::int64_t nowMs) {
@@ -472,7 +478,7 @@ bool Table::Refunded(std::int64_t nowMs) {
                 " staked coins went back to their owners");
         return true;
     } catch (const DatabaseError& e) {
-        nextRefundMs_ = nowMs + refundRetryMs;
+        nextRefundMs_ = nowMs + timings::kRefundRetryMs;
         if (!refundFailureLogged_)
             LogLine("table " + std::to_string(number_) + ": the stakes cannot go back yet (" + e.what() +
                     "); trying again every second");

@@ -130,6 +130,7 @@ private:
     std::int64_t pot_ = 0;
     std::int64_t deadlineMs_ = 0;
     std::optional<std::int64_t> readySinceMs_;
+    std::optional<std::int64_t> lastRoundEndMs_;
     std::vector<std::uint32_t> stoodUp_;
     bool refundOwed_ = false;
     bool refundFailureLogged_ = false;

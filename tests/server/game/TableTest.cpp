@@ -286,26 +286,78 @@ TEST_F(TableTest, ALookedChallengerStakesTheOpenUnitAndTheRoundEndShowsOnlyWhatE
     EXPECT_EQ(e3->cards[2], (std::array<std::int32_t, 3>{c3[0], c3[1], c3[2]}));
 }
 
-TEST_F(TableTest, TurnTimeOutsFoldTheActorAfterFortyThenThirtySeconds) {
+// How long after `from` the table folds the player whose turn it is, ticked every 100 ms as the
+// server ticks it; -1 when it does not within a minute.
+std::int64_t timeOutAfter(Table& table, std::int64_t from, std::vector<Outgoing>& out) {
+    const auto actor = table.CurrentSeat();
+    for (std::int64_t t = from; t <= from + 60000; t += 100) {
+        table.Tick(t, out);
+        if (table.CurrentSeat() != actor) return t - from;
+    }
+    return -1;
+}
+
+// A turn ends on the server only after the player's countdown has shown 0 on the client: the
+// first one starts there when the deal animation ends, which takes longer with more players
+// (the figures are the clients' deal at the default table size), the later ones at once.
+TEST_F(TableTest, TurnTimeOutsComeOnlyAfterTheClientsCountdownsEnd) {
+    const std::int64_t dealMs[] = {0, 0, 520, 810, 1040, 1270, 1480};
+    for (std::uint32_t id = 5; id <= 6; ++id)
+        db.Add(id, "p" + std::to_string(id), "pw", 0, startCoins);
+    for (int players = 2; players <= 6; ++players) {
+        Make({});
+        StartRound(players);
+        const std::int64_t first = timeOutAfter(*table, now, out);
+        EXPECT_GE(first, 40000 + dealMs[players]) << players << " players";
+        EXPECT_LE(first, 40000 + dealMs[players] + 3000) << players << " players";
+        const auto f = last<PlayerFolded>(out, 2);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->position, 6);
+        EXPECT_EQ(f->next, 7);
+        if (players == 2) continue;
+        ASSERT_TRUE(table->RoundRunning());
+        const std::int64_t second = timeOutAfter(*table, now + first, out);
+        EXPECT_GE(second, 30000) << players << " players";
+        EXPECT_LE(second, 32000) << players << " players";
+        EXPECT_EQ(last<PlayerFolded>(out, 3)->position, 7);
+        out.clear();
+    }
+}
+
+TEST_F(TableTest, TurnTimeOutsEndTheRoundWithCoinsConserved) {
     Make({});
     StartRound(3);
-    table->Tick(now + 39999, out);
-    EXPECT_EQ(table->CurrentSeat(), 0);
-    table->Tick(now + 40000, out);
-    const auto f = last<PlayerFolded>(out, 2);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->position, 6);
-    EXPECT_EQ(f->next, 7);
-    now += 40000;
-    table->Tick(now + 29999, out);
-    EXPECT_EQ(table->CurrentSeat(), 1);
-    table->Tick(now + 30000, out);
-    EXPECT_EQ(last<PlayerFolded>(out, 3)->position, 7);
+    const std::int64_t first = timeOutAfter(*table, now, out);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(timeOutAfter(*table, now + first, out), 0);
     const auto e = last<RoundEnd>(out, 1);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->winner, 8);
     EXPECT_EQ(Coins(3), startCoins + 2 * settings.Ante);
     EXPECT_EQ(db.TotalCoins(), total);
+}
+
+// After a round the players who are not ready keep their seats while the result is on their
+// screens, however soon the others are ready; the setting changes how long.
+TEST_F(TableTest, PlayersNotReadyKeepTheirSeatsForAWhileAfterARound) {
+    for (const int afterRound : {30, 45}) {
+        settings.AfterRoundWaitSeconds = afterRound;
+        Make({});
+        StartRound(3);
+        ASSERT_TRUE(table->Fold(1, now, out));
+        ASSERT_TRUE(table->Fold(2, now, out));
+        ASSERT_FALSE(table->RoundRunning());
+        const std::int64_t ended = now;
+        ASSERT_TRUE(table->Ready(1, ended, out));
+        ASSERT_TRUE(table->Ready(2, ended, out));
+        table->Tick(ended + afterRound * 1000 - 100, out);
+        EXPECT_FALSE(table->RoundRunning()) << afterRound;
+        EXPECT_TRUE(table->TakeStoodUp().empty());
+        table->Tick(ended + afterRound * 1000, out);
+        EXPECT_TRUE(table->RoundRunning()) << afterRound;
+        EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
+        out.clear();
+    }
 }
 
 TEST_F(TableTest, LeavingDuringARoundFoldsAndAForcedExitEndsATwoPlayerRound) {
