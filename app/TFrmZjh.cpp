@@ -4,6 +4,7 @@
 #include "app/TFrmLoginForm.h"
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
+#include "app/TTableChat.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
@@ -128,6 +129,7 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
     cardDeal_->SetOnDealFinished([this] { round_->DealFinished(); });
     actions_ = std::make_unique<TPlayerActions>(*this, *round_);
     round_->onOwnTurn = [this] { actions_->WatchTurn(); };
+    tableChat_ = std::make_unique<TTableChat>(*this, appDir_);
     round_->onTooFewCoins = [this] {
         QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
         CloseTable(false);

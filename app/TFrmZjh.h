@@ -41,6 +41,7 @@ class TChipFlight;
 class TMoveMng;
 class TPlayerActions;
 class TRoundFlow;
+class TTableChat;
 class TCFG;
 class TChipsMng;
 class TEwebView;
@@ -95,6 +96,7 @@ public:
     TChipFlight& ChipFlight() const { return *chipFlight_; }
     TCardDeal& CardDeal() const { return *cardDeal_; }
     TPlayerActions& Actions() const { return *actions_; }
+    TTableChat& ChatGifts() const { return *tableChat_; }
     TEwebView& ChatView() const { return *chatView_; }
     TZjhEndScreen& EndScreen() const { return *endScreen_; }
     TD2_sprite* GiftSprite() const { return giftSprite_; }
@@ -200,6 +202,7 @@ private:
     std::array<QWidget*, 3> popups_{};
     std::unique_ptr<TRoundFlow> round_;
     std::unique_ptr<TPlayerActions> actions_;
+    std::unique_ptr<TTableChat> tableChat_;
     bool complete_ = false;
     PlayerRecord myRecord_;
 
