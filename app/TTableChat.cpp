@@ -37,12 +37,12 @@ QString Escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
-// Where the gift animation plays for the three left and top seats, which have no room beside
-// their anchor.
+// The gift animation plays this far inside the receiver's anchor (seats 0 to 2 have fixed places).
 constexpr int kGiftOffset = 10;
+// Gift ids 101 to 110 are the catalogue's ten slots in order.
 constexpr int kFirstGiftId = 101;
-constexpr int kGiftSpacing = 2;
-constexpr int kGiftColumns = 5;
+// Between two gift buttons.
+constexpr int kGiftSpacing = 1;
 // The chat view's top edge above the window's bottom (its skin section).
 constexpr int kChatViewTop = 196;
 
@@ -155,13 +155,12 @@ bool TTableChat::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTableChat::LayoutGiftButtons() {
-    // Two rows of five just above the chat view, which the skin keeps 196 pixels above the bottom.
+    // One row just above the chat view, which the skin keeps 196 pixels above the bottom: the strip
+    // between the left seat's cards and the chat view has room for one row only.
     const int step = kGiftButtonSize + kGiftSpacing;
-    const int bottom = w_.height() - kChatViewTop - kGiftSpacing;
-    for (int i = 0; i < kGiftButtons; ++i) {
-        const int row = i / kGiftColumns, col = i % kGiftColumns;
-        buttons_[static_cast<std::size_t>(i)]->move(4 + col * step, bottom - (2 - row) * step);
-    }
+    const int top = w_.height() - kChatViewTop - step;
+    for (int i = 0; i < kGiftButtons; ++i)
+        buttons_[static_cast<std::size_t>(i)]->move(4 + i * step, top);
 }
 
 void TTableChat::SendChat() {
