@@ -1,0 +1,186 @@
+// Any sequence of requests to the game service and the room service, from four players and a
+// stranger, with the clock moving between them, must never crash, must leave coins + stakes +
+// second balances exactly where they started, must keep every room within six members, and must
+// send the stranger no more than the budget of replies to senders without a session. The input is
+// read as a list of operations so that requests carry the keys and connection ids the logins
+// handed out. The two services share their guards and the room asks the game where a player
+// sits, as in the server.
+#include "net/uZjhProtocol.h"
+#include "room/uavProtocol.h"
+#include "server/core/Accounts.h"
+#include "server/core/Guards.h"
+#include "server/core/Log.h"
+#include "server/core/Settings.h"
+#include "server/game/GameService.h"
+#include "server/room/RoomService.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace zjh;
+using namespace zjh::server;
+
+namespace {
+
+constexpr std::uint32_t loopback = 16777343;
+constexpr int players = 4;
+constexpr int stranger = players; // the last sender never has an account
+constexpr std::uint16_t gamePortBase = 1000;
+constexpr std::uint16_t roomPortBase = 2000;
+
+// Keeps what the logins handed out, and counts what reached the stranger.
+class Net final : public UdpEndpoint {
+public:
+    bool Send(std::uint32_t, std::uint16_t port, std::span<const std::uint8_t> bytes) override {
+        const int who = port >= roomPortBase ? port - roomPortBase : port - gamePortBase;
+        if (who < 0 || who > players) std::abort(); // nobody else ever sent anything
+        if (who == stranger) toStranger += bytes.size();
+        if (port < roomPortBase) {
+            if (const auto r = decode<LoginReply>(bytes); r && r->result == 0) key[who] = r->tableKey;
+        } else if (const auto r = decode<RoomLoginReply>(bytes); r && r->result == 0) {
+            connId[who] = r->connId;
+        }
+        return true;
+    }
+    std::array<std::int32_t, players + 1> key{};
+    std::array<std::uint32_t, players + 1> connId{};
+    std::uint64_t toStranger = 0;
+};
+
+struct Reader {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    bool more() const { return at < size; }
+    std::uint8_t byte() { return at < size ? data[at++] : 0; }
+    std::int32_t word() { return static_cast<std::int32_t>(byte() | byte() << 8); }
+};
+
+std::int64_t everything(Accounts& db) {
+    std::int64_t bonus = 0;
+    for (const Account& a : db.List())
+        bonus += a.Bonus;
+    return db.TotalCoins() + bonus;
+}
+
+[[noreturn]] void fail(const char* what, long long got, long long limit) {
+    std::fprintf(stderr, "%s: %lld, limit %lld\n", what, got, limit);
+    std::abort();
+}
+
+wire::Bytes gameRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::int32_t key) {
+    const std::int32_t position = 6 + static_cast<std::int32_t>(user) - 1;
+    switch (op % 12) {
+    case 0:
+        return encode(LoginRequest{user, (op & 0x40) ? "bad" : "pw", in.byte()});
+    case 1:
+        return encode(ReadyRequest{user, key, position});
+    case 2:
+        return encode(BetRequest{user, position, key, in.word(), (op & 0x40) != 0});
+    case 3:
+        return encode(LookRequest{user, position, key});
+    case 4:
+        return encode(CompareRequest{user, key, static_cast<std::uint32_t>(in.byte() % 6)});
+    case 5:
+        return encode(FoldRequest{user, position, key});
+    case 6:
+        return encode(LeaveRequest{user, position});
+    case 7:
+        return encode(LogoutRequest{user, key});
+    case 8:
+        return encode(Heartbeat{user, key});
+    case 9:
+        return encode(TableChat{user, "x", key, std::string(in.byte() % 4, 'a')});
+    case 10:
+        return encode(GiftRequest{user, key, in.byte() % 6u, 100 + in.byte() % 12, in.word() - 100});
+    default: {
+        wire::Bytes bytes(in.byte() % 64);
+        for (auto& b : bytes)
+            b = in.byte();
+        return bytes;
+    }
+    }
+}
+
+wire::Bytes roomRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::int32_t table,
+                        std::uint32_t connId) {
+    switch (op % 6) {
+    case 0:
+        return encode(RoomLogin{table, user, (op & 0x40) ? "bad" : "pw"});
+    case 1:
+        return encode(RoomChat{table, static_cast<std::int32_t>(user),
+                               std::string(in.byte() % 4, (op & 0x40) ? ' ' : 'a')});
+    case 2: {
+        constexpr RoomCode codes[] = {RoomCode::Logout, RoomCode::KeepAlive, RoomCode::MicUp,
+                                      RoomCode::MicDown};
+        return encode(RoomHeader{codes[in.byte() % 4], table, user, connId});
+    }
+    case 3:
+        return encode(GiftSend{table, user, connId, static_cast<std::int32_t>(in.byte() % 6),
+                               100 + in.byte() % 12, in.word() - 100});
+    default: {
+        wire::Bytes bytes(in.byte() % 64);
+        for (auto& b : bytes)
+            b = in.byte();
+        return bytes;
+    }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    SetLogEnabled(false);
+    static const Settings settings;
+    Accounts db(":memory:", Accounts::HashCost::Minimal);
+    for (std::uint32_t id = 1; id <= players; ++id)
+        db.Add(id, "p", "pw", 0, id == 4 ? 1500 : 100000);
+    const std::int64_t start = everything(db);
+    Guards guards(settings, db);
+    GameService game(db, settings, {}, &guards);
+    RoomService room(db, settings, 7000, &guards);
+    room.SetTableLookup([&game](std::uint32_t userId) -> std::optional<int> {
+        if (const Table* t = game.TableOf(userId)) return t->Number();
+        return std::nullopt;
+    });
+    Net net;
+    std::array<std::int32_t, players + 1> roomTable{};
+    std::int64_t now = 0;
+    Reader in{data, size};
+    while (in.more()) {
+        const std::uint8_t op = in.byte();
+        const std::uint8_t target = in.byte();
+        const int who = target % (players + 1);
+        const auto user = static_cast<std::uint32_t>(who + 1);
+        const bool wrongKey = (op & 0x80) != 0;
+        if ((target & 0xC0) == 0xC0) {
+            // The clock moves; both services tick.
+            now += in.word() * 100;
+            game.Tick(now, net);
+            room.Tick(now, net);
+        } else if (target & 0x80) {
+            if (op % 6 == 0) roomTable[who] = in.byte() % 4;
+            const std::uint32_t connId = net.connId[who] ^ (wrongKey ? 1u : 0u);
+            room.SetNow(now);
+            room.OnDatagram(loopback, static_cast<std::uint16_t>(roomPortBase + who),
+                            roomRequest(op, in, user, roomTable[who], connId), net);
+        } else {
+            const std::int32_t key = net.key[who] ^ (wrongKey ? 1 : 0);
+            game.OnDatagram(loopback, static_cast<std::uint16_t>(gamePortBase + who),
+                            gameRequest(op, in, user, key), now, net);
+        }
+        if (everything(db) != start) fail("coins changed", everything(db), start);
+        if (room.MemberCount() > players)
+            fail("room members", static_cast<long long>(room.MemberCount()), players);
+        for (std::uint32_t id = 1; id <= players; ++id)
+            if (const auto r = room.RoomOf(id); r && (*r < 1 || *r > settings.Tables))
+                fail("room number", *r, 1);
+        // The reply budget refills by its rate from a full bucket: never more than that in total.
+        const long long budget =
+            (static_cast<long long>(settings.ReplyBytesPerSecond) * (1000 + now) + 999) / 1000;
+        if (static_cast<long long>(net.toStranger) > budget)
+            fail("bytes to the stranger", static_cast<long long>(net.toStranger), budget);
+    }
+    return 0;
+}
