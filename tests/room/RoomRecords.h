@@ -1,5 +1,5 @@
 #pragma once
-// Datagrams of the room service, built field by field from the layout tables alone, so that a
+// Datagrams of the room service, built field by field from the record layouts alone, so that a
 // wrong offset in the code under test cannot hide behind the same mistake here.
 #include "net/ByteBuilder.h"
 

@@ -120,7 +120,7 @@ TEST(MakeGrey, KeepsAlphaAndEveryPixelIsGreyed) {
             const QRgb p = grey.pixel(x, y);
             ASSERT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << "," << y;
         }
-    EXPECT_NE(face.pixel(0, 0), grey.pixel(0, 0)) << "the original is untouched";
+    EXPECT_NE(face.pixel(0, 0), grey.pixel(0, 0)) << "the face it was copied from is untouched";
     QImage again = grey;
     TCardMng::MakeGrey(again);
     EXPECT_EQ(again, grey) << "greying grey changes nothing";
