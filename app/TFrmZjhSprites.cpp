@@ -154,6 +154,8 @@ void TFrmZjh::CreateSeats() {
 
     for (std::size_t i = 0; i < resultLines_.size(); ++i) {
         auto* l = layers.Add<TD2_Lable>();
+        // Named so that the skin can place them where the table's chat does not cover them.
+        l->SetName(QStringLiteral("ResultLine%1").arg(i + 1));
         l->SetFontSize(10);
         l->SetFontColor(Qt::red);
         const float top = 540.0f + 15.0f * static_cast<float>(i);
