@@ -57,7 +57,8 @@ TfrmRecvForm::TfrmRecvForm(QWidget* parent, const RoomSetup& setup, std::functio
     Timer1->SetOnTimer(
         [this](TsTimer*) { Guarded(LogRoom(), "volume meter tick", [this] { MeterTick(); }); });
     Timer1->SetInterval(static_cast<int>(room_timing::kMeterTick.count()));
-    Timer1->SetEnabled(true);
+    // The slot starts free: the meter waits for a speaker.
+    Timer1->SetEnabled(false);
 
     const QImage idle = LoadPicture(setup.idleVideoPicture);
     if (!idle.isNull()) img_Video->SetPicture(idle);
@@ -154,6 +155,12 @@ void TfrmRecvForm::VideoClick() {
 void TfrmRecvForm::AudioClick() {
     AudioOn_ = !B_Mic->isChecked();
     receiver_->SetSwitches(VideoOn_, AudioOn_);
+}
+
+void TfrmRecvForm::SetUser(std::int32_t userId) {
+    UserId_ = userId;
+    Timer1->SetEnabled(userId != 0);
+    if (userId == 0) MeterTick();
 }
 
 void TfrmRecvForm::MeterTick() {

@@ -31,7 +31,8 @@ public:
     TfrmRecvForm(QWidget* parent, const RoomSetup& setup, std::function<std::uint32_t()> ownUserId);
     ~TfrmRecvForm() override;
 
-    void SetUser(std::int32_t userId) { UserId_ = userId; }
+    // The meter runs only while the slot has a speaker; a free slot shows 0 and costs nothing.
+    void SetUser(std::int32_t userId);
     // Shown as plain text: a nick name from the network is never read as markup.
     void SetNick(const QString& nick);
     void StartReceive(std::uint32_t ownUserId, std::uint32_t serverAddress, std::uint16_t mediaPort);

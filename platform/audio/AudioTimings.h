@@ -5,5 +5,7 @@ namespace zjh::audio {
 
 // The silent output pulls its mix in steps of this many milliseconds.
 inline constexpr int kSilentRenderStepMs = 20;
+// The silent output keeps mixing this long past a sound's end, so the sound is seen to end.
+inline constexpr int kSilentRenderTailMs = 200;
 
 } // namespace zjh::audio

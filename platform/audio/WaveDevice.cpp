@@ -78,29 +78,53 @@ bool WaveDevice::OpenSilent() {
     return true;
 }
 
+void WaveDevice::KeepMixing(std::chrono::milliseconds length) {
+    if (kind_ != Kind::Silent) return;
+    {
+        const std::lock_guard guard(lock_);
+        const auto until =
+            std::chrono::steady_clock::now() + length + std::chrono::milliseconds(audio::kSilentRenderTailMs);
+        if (until <= mixUntil_) return;
+        mixUntil_ = until;
+    }
+    wake_.notify_one();
+}
+
 void WaveDevice::RenderSilently() {
     const auto render =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::milliseconds(audio::kSilentRenderStepMs);
     std::vector<ALshort> scratch;
-    auto last = Clock::now();
+    std::unique_lock guard(lock_);
     while (!stop_.load()) {
-        std::this_thread::sleep_for(step);
-        const auto now = Clock::now();
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-        last = now;
-        // Frames of the time that passed, at most a second's worth after a long stall.
-        const auto frames =
-            static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
-        if (frames <= 0) continue;
-        scratch.resize(static_cast<std::size_t>(frames) * 2);
-        render(device_, scratch.data(), frames);
+        // Nothing sounds: sleep until a sound starts.
+        wake_.wait(guard, [&] { return stop_.load() || Clock::now() < mixUntil_; });
+        auto last = Clock::now();
+        while (!stop_.load() && Clock::now() < mixUntil_) {
+            guard.unlock();
+            std::this_thread::sleep_for(step);
+            const auto now = Clock::now();
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
+            last = now;
+            // Frames of the time that passed, at most a second's worth after a long stall.
+            const auto frames =
+                static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
+            if (frames > 0) {
+                scratch.resize(static_cast<std::size_t>(frames) * 2);
+                render(device_, scratch.data(), frames);
+            }
+            guard.lock();
+        }
     }
 }
 
 WaveDevice::~WaveDevice() {
-    stop_ = true;
+    {
+        const std::lock_guard guard(lock_);
+        stop_ = true;
+    }
+    wake_.notify_one();
     if (renderer_.joinable()) renderer_.join();
     if (context_) {
         if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);

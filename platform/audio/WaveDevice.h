@@ -5,11 +5,15 @@
 // Without a usable device (no sound card, no sound server) the output falls back to a silent one:
 // an OpenAL loopback device whose mix a small thread of ours pulls at the real-time pace and
 // throws away. Sounds then play, end and loop exactly as they would on a card, only silently, and
-// start-up goes on.
+// start-up goes on. That thread pulls only while a sound may be playing and sleeps otherwise, so a
+// quiet table costs nothing.
 #include <AL/alc.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace zjh {
@@ -29,6 +33,9 @@ public:
     // Silent: the fallback above; None: not even that, and every mixer stays mute.
     Kind Output() const { return kind_; }
     bool Usable() const { return kind_ != Kind::None; }
+    // A sound of this length starts now: the silent output mixes at least that long (and a little
+    // more, so that the sound's end is reached).
+    void KeepMixing(std::chrono::milliseconds length);
 
 private:
     WaveDevice();
@@ -39,6 +46,9 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::chrono::steady_clock::time_point mixUntil_{};
     std::thread renderer_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/audio/WaveMixer.h"
 
+#include <chrono>
+
 #include <AL/alext.h>
 
 #include <algorithm>
@@ -86,8 +88,20 @@ void WaveMixer::SetLoop(int index, bool loop) {
 }
 
 void WaveMixer::Play(int index) {
+    const Sound* s = At(index);
+    if (!s) return;
+    // The output mixes only while something may sound: as long as this sound lasts, or for good
+    // while it loops.
+    ALint bytes = 0, frequency = 0, channels = 0, bits = 0;
+    alGetBufferi(s->buffer, AL_SIZE, &bytes);
+    alGetBufferi(s->buffer, AL_FREQUENCY, &frequency);
+    alGetBufferi(s->buffer, AL_CHANNELS, &channels);
+    alGetBufferi(s->buffer, AL_BITS, &bits);
+    const long long frameBytes = static_cast<long long>(channels) * (bits / 8);
+    const long long ms = frequency > 0 && frameBytes > 0 ? bytes / frameBytes * 1000 / frequency : 0;
+    if (device_) device_->KeepMixing(s->loop ? std::chrono::hours(24) : std::chrono::milliseconds(ms));
     // Playing a playing source restarts it from its beginning.
-    if (const Sound* s = At(index)) alSourcePlay(s->source);
+    alSourcePlay(s->source);
 }
 
 void WaveMixer::Stop(int index) {
