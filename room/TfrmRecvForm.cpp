@@ -160,7 +160,7 @@ void TfrmRecvForm::AudioClick() {
 void TfrmRecvForm::SetUser(std::int32_t userId) {
     UserId_ = userId;
     Timer1->SetEnabled(userId != 0);
-    if (userId == 0) MeterTick();
+    if (userId == 0) DrawMeter(0);
 }
 
 void TfrmRecvForm::MeterTick() {

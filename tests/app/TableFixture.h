@@ -3,6 +3,7 @@
 // on loopback: tests feed it the server's records and read what its buttons send.
 #include "app/TFrmZjh.h"
 #include "app/TRoundFlow.h"
+#include "app/TTableChat.h"
 #include "net/uZjhProtocol.h"
 #include "tests/platform/net/UdpPeer.h"
 
@@ -36,6 +37,7 @@ protected:
         ASSERT_TRUE(window->Complete());
         // The program's end after a round is a modal box; tests count it instead.
         window->Round().onTooFewCoins = [this] { ++tooFewCoins; };
+        window->ChatGifts().ShowMessage = [this](const QString&) { ++messages; };
         ASSERT_TRUE(window->LogIn(LaunchArgument{0x0100007F, server.port(), kMyPosition, kMyId, "pw"}));
         ASSERT_TRUE(Next<LoginRequest>());
     }
@@ -94,6 +96,7 @@ protected:
     testing::UdpPeer server;
     std::unique_ptr<TFrmZjh> window;
     int tooFewCoins = 0;
+    int messages = 0;
 };
 
 } // namespace zjh::testing
