@@ -196,12 +196,7 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
         // and the round starts once the database takes writes again.
         LogLine("table " + std::to_string(number_) + ": the database refused an ante (" + e.what() +
                 "); the round waits and the antes taken go back");
-        hands_ = {};
-        pot_ = 0;
-        refundOwed_ = true;
-        refundFailureLogged_ = false;
-        nextRefundMs_ = nowMs;
-        Refunded(nowMs);
+        GiveBackAntes(nowMs);
         return;
     }
     for (Seat& s : seats_)
@@ -209,12 +204,7 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     readySinceMs_.reset();
     if (PlayingCount() < 2) {
         // Only reachable when an account vanished under a stake: give back what was taken.
-        hands_ = {};
-        pot_ = 0;
-        refundOwed_ = true;
-        refundFailureLogged_ = false;
-        nextRefundMs_ = nowMs;
-        Refunded(nowMs);
+        GiveBackAntes(nowMs);
         return;
     }
     running_ = true;
@@ -466,6 +456,15 @@ void Table::CallOff(int forcedExitPosition, const std::string& what, const Datab
     hands_ = {};
     pot_ = 0;
     lastRoundEndMs_ = nowMs;
+}
+
+void Table::GiveBackAntes(std::int64_t nowMs) {
+    hands_ = {};
+    pot_ = 0;
+    refundOwed_ = true;
+    refundFailureLogged_ = false;
+    nextRefundMs_ = nowMs;
+    Refunded(nowMs);
 }
 
 bool Table::Refunded(std::int64_t nowMs) {

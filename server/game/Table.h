@@ -113,6 +113,8 @@ private:
                  std::int64_t nowMs, std::vector<Outgoing>& out);
     // Tries to give the table's stakes back, at most once per retry interval; true once done.
     bool Refunded(std::int64_t nowMs);
+    // A round that cannot start: the antes taken so far are owed back, from now on.
+    void GiveBackAntes(std::int64_t nowMs);
     // The account as the database has it, or as it was last read when the database fails.
     std::optional<Account> AccountOf(std::uint32_t userId);
     std::int32_t CoinsOf(std::uint32_t userId);
