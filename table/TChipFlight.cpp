@@ -39,11 +39,12 @@ std::int32_t TChipFlight::ThrowChips(const TsRect& anchor, std::int64_t amount) 
     const TTablePoint origin = TMoveMng::ThrowOriginFor(anchor);
     std::int32_t made = 0;
     std::int64_t rest = amount;
-    while (rest > 0 && made < kMaxChipsPerThrow) {
+    while (rest > 0 && made < kMaxChipsPerThrow && chipCount_ < kMaxChipsOnTable) {
         const TChipLot lot = TChipsMng::Decompose(rest);
         if (lot.Denomination <= 0 || lot.Count <= 0) break;
         rest = lot.Rest;
-        for (std::int32_t k = 0; k < lot.Count && made < kMaxChipsPerThrow; ++k, ++made) {
+        for (std::int32_t k = 0; k < lot.Count && made < kMaxChipsPerThrow && chipCount_ < kMaxChipsOnTable;
+             ++k, ++made) {
             auto* chip = layers_.Add<TD2_Image>();
             chip->SetName(kChipPrefix + QString::number(chipCount_ + 1));
             layers_.Move(layers_.Count() - 1, chipBase_ + 1 + chipCount_);

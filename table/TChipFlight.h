@@ -22,6 +22,9 @@ public:
     // One throw makes at most this many chip sprites, whatever the amount; the labels, not the
     // chips, tell the amount.
     static constexpr std::int32_t kMaxChipsPerThrow = 40;
+    // Chips lying on the table at most: bets forged or not, a round cannot fill the memory with
+    // sprites; further throws still move the amounts, only without more chips.
+    static constexpr std::int32_t kMaxChipsOnTable = 400;
     // The name prefix by which chip sprites are recognised.
     static inline const QString kChipPrefix = QStringLiteral("_name");
 

@@ -136,6 +136,22 @@ TEST_F(ChipFlightTest, OneThrowMakesAtMost40ChipSprites) {
     }
 }
 
+TEST_F(ChipFlightTest, TheTableHoldsAtMost400ChipsWhateverIsThrown) {
+    // Forged bets one after another: the sprites stop at the table's limit and come back after a
+    // gather.
+    for (int i = 0; i < 30; ++i) {
+        flight->ThrowChips(SeatAnchor(i % 6, 808, 640), INT_MAX);
+        Land();
+    }
+    EXPECT_EQ(flight->ChipCount(), 400);
+    EXPECT_EQ(static_cast<int>(Chips().size()), 400);
+    EXPECT_EQ(flight->ThrowChips(SeatAnchor(0, 808, 640), 100), 0);
+    flight->GatherChips(0);
+    Land();
+    EXPECT_TRUE(Chips().empty());
+    EXPECT_EQ(flight->ThrowChips(SeatAnchor(0, 808, 640), 100), 1);
+}
+
 TEST_F(ChipFlightTest, SmallTableThrowsToItsCentre) {
     struct Case {
         std::int32_t w, h;
