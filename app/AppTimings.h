@@ -17,6 +17,9 @@ namespace zjh::timings {
 
 // How often the player's own countdown is watched while the fold button is up.
 inline constexpr milliseconds kTurnWatch{500};
+// Seconds of a turn on the countdown: the first turn of a round has longer.
+inline constexpr int kTurnSeconds = 30;
+inline constexpr int kFirstTurnSeconds = 40;
 // Seconds on the player's countdown at which the warning sound plays.
 inline constexpr int kTurnWarningSeconds = 10;
 

@@ -1,5 +1,6 @@
 #include "app/TRoundFlow.h"
 
+#include "app/AppTimings.h"
 #include "app/TFrmZjh.h"
 #include "room/TEwebView.h"
 #include "room/TfrmMainForm.h"
@@ -166,7 +167,8 @@ void TRoundFlow::DealFinished() {
         TurnCountStep();
         if (onOwnTurn) onOwnTurn();
     }
-    if (c.FirstActor >= 0 && c.FirstActor < kSeatCount) w_.Seat(c.FirstActor).StartCountdown(40, true);
+    if (c.FirstActor >= 0 && c.FirstActor < kSeatCount)
+        w_.Seat(c.FirstActor).StartCountdown(timings::kFirstTurnSeconds, true);
 }
 
 void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
@@ -252,9 +254,7 @@ void TRoundFlow::OnBetMade(const BetMade& r) {
     bettor.SetCoins(r.bettorCoins);
     if (b == kLocalSeat) w_.MyRecord().coins = r.bettorCoins;
 
-    const int next = ScreenSeatOf(r.next);
-    if (next == kLocalSeat) BeginOwnTurn(TurnButtons::AfterFollow);
-    w_.Seat(next).StartCountdown(30, true);
+    PassTurn(r.next, TurnButtons::AfterFollow);
     w_.Wave().PlayGen();
 }
 
@@ -319,27 +319,28 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
     TZjhUser& winner = challengerWon ? challenger : challenged;
     TZjhUser& loser = challengerWon ? challenged : challenger;
     winner.StartCountdown(0, false);
-    loser.SetMark(TZjhUser::MarkKind::Lost);
-    loser.SetPlayState(TZjhUser::PlayOut);
-    loser.ShowCards(TZjhUser::CardMode::Greyed);
-    loser.StartCountdown(0, false);
-
-    const int next = ScreenSeatOf(r.next);
-    if (next == kLocalSeat) BeginOwnTurn(TurnButtons::AfterFollow);
-    w_.Seat(next).StartCountdown(30, true);
+    PutOut(loser);
+    PassTurn(r.next, TurnButtons::AfterFollow);
     w_.Wave().PlayKai();
+}
+
+void TRoundFlow::PutOut(TZjhUser& seat) {
+    seat.SetMark(TZjhUser::MarkKind::Lost);
+    seat.SetPlayState(TZjhUser::PlayOut);
+    seat.ShowCards(TZjhUser::CardMode::Greyed);
+    seat.StartCountdown(0, false);
+}
+
+void TRoundFlow::PassTurn(std::int32_t nextPosition, TurnButtons buttons) {
+    const int next = ScreenSeatOf(nextPosition);
+    if (next == kLocalSeat) BeginOwnTurn(buttons);
+    w_.Seat(next).StartCountdown(timings::kTurnSeconds, true);
 }
 
 void TRoundFlow::OnPlayerFolded(const PlayerFolded& r) {
     if (dealing_) turnMovedDuringDeal_ = true;
-    TZjhUser& folder = SeatOf(r.position);
-    folder.SetMark(TZjhUser::MarkKind::Lost);
-    folder.SetPlayState(TZjhUser::PlayOut);
-    folder.ShowCards(TZjhUser::CardMode::Greyed);
-    folder.StartCountdown(0, false);
-    const int next = ScreenSeatOf(r.next);
-    if (next == kLocalSeat) BeginOwnTurn(TurnButtons::AfterFold);
-    w_.Seat(next).StartCountdown(30, true);
+    PutOut(SeatOf(r.position));
+    PassTurn(r.next, TurnButtons::AfterFold);
     w_.Wave().PlayQi();
 }
 

@@ -71,6 +71,10 @@ private:
     int ScreenSeatOf(std::int32_t position) const;
     QString NameOf(const TZjhUser& seat) const;
     void ClearSeat(TZjhUser& seat);
+    // A fold or a lost comparison: the seat is out of the round.
+    void PutOut(TZjhUser& seat);
+    // The turn goes to the player at `nextPosition`, whose countdown starts.
+    void PassTurn(std::int32_t nextPosition, TurnButtons buttons);
     void ResetSeatAfterRound(TZjhUser& seat);
 
     TFrmZjh& w_;

@@ -389,25 +389,13 @@ void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Out
     // Each copy shows its receiver's own cards and those of the players the receiver compared with.
     for (const Seat& seat : seats_) {
         if (seat.UserId == 0) continue;
-        RoundEnd copy = e;
-        for (auto& c : copy.cards)
-            c = {-1, -1, -1};
-        const auto mine = SeatOf(seat.UserId);
-        if (mine && hands_[*mine].Dealt && hands_[*mine].UserId == seat.UserId) {
-            copy.cards[*mine] = hands_[*mine].CardValues;
-            for (int s = 0; s < kSeats; ++s)
-                if (hands_[*mine].ComparedWith[s]) copy.cards[s] = hands_[s].CardValues;
-        }
-        out.push_back({seat.UserId, encode(copy)});
+        bool dealt = false;
+        out.push_back({seat.UserId, encode(CopyFor(e, seat.UserId, dealt))});
     }
     LogLine("table " + std::to_string(number_) + ": round ends, user " + std::to_string(winnerId) + " wins " +
             std::to_string(paid) +
             (forcedExitPosition ? ", position " + std::to_string(forcedExitPosition) + " quit" : ""));
-    running_ = false;
-    current_ = -1;
-    hands_ = {};
-    pot_ = 0;
-    lastRoundEndMs_ = nowMs;
+    ClearRound(nowMs);
 }
 
 void Table::CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
@@ -436,21 +424,32 @@ void Table::CallOff(int forcedExitPosition, const std::string& what, const Datab
     };
     for (const Seat& seat : seats_) {
         if (seat.UserId == 0) continue;
-        RoundEnd copy = e;
-        for (auto& c : copy.cards)
-            c = {-1, -1, -1};
+        bool dealt = false;
+        RoundEnd copy = CopyFor(e, seat.UserId, dealt);
         const auto mine = SeatOf(seat.UserId);
-        const bool dealt = mine && hands_[*mine].Dealt && hands_[*mine].UserId == seat.UserId;
-        if (dealt) {
-            copy.cards[*mine] = hands_[*mine].CardValues;
-            for (int s = 0; s < kSeats; ++s)
-                if (hands_[*mine].ComparedWith[s]) copy.cards[s] = hands_[s].CardValues;
-        }
         const int shown = dealt ? *mine : firstDealt.value_or(*mine);
         copy.winner = PositionOfSeat(shown);
         copy.winnerCoins = hands_[shown].Dealt ? coinsAfter(shown) : CoinsOf(seat.UserId);
         out.push_back({seat.UserId, encode(copy)});
     }
+    ClearRound(nowMs);
+}
+
+RoundEnd Table::CopyFor(const RoundEnd& e, std::uint32_t userId, bool& dealt) const {
+    RoundEnd copy = e;
+    for (auto& c : copy.cards)
+        c = {-1, -1, -1};
+    const auto mine = SeatOf(userId);
+    dealt = mine && hands_[*mine].Dealt && hands_[*mine].UserId == userId;
+    if (dealt) {
+        copy.cards[*mine] = hands_[*mine].CardValues;
+        for (int s = 0; s < kSeats; ++s)
+            if (hands_[*mine].ComparedWith[s]) copy.cards[s] = hands_[s].CardValues;
+    }
+    return copy;
+}
+
+void Table::ClearRound(std::int64_t nowMs) {
     running_ = false;
     current_ = -1;
     hands_ = {};

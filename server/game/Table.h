@@ -113,6 +113,11 @@ private:
                  std::int64_t nowMs, std::vector<Outgoing>& out);
     // Tries to give the table's stakes back, at most once per retry interval; true once done.
     bool Refunded(std::int64_t nowMs);
+    // The round end as `userId` sees it: its own cards and those of the players it compared with;
+    // `dealt` tells whether it played the round.
+    RoundEnd CopyFor(const RoundEnd& e, std::uint32_t userId, bool& dealt) const;
+    // The round is over: no turn, no hands, no pot.
+    void ClearRound(std::int64_t nowMs);
     // A round that cannot start: the antes taken so far are owed back, from now on.
     void GiveBackAntes(std::int64_t nowMs);
     // The account as the database has it, or as it was last read when the database fails.
