@@ -207,6 +207,7 @@ private:
     PlayerRecord myRecord_;
 
     bool layoutReady_ = false;
+    QSize laidOutSize_; // the window size the last layout was made for
     PanelBox box_;
     TableArea area_;
     TileGrid tiles_;

@@ -21,6 +21,7 @@
 #include "util/Logging.h"
 
 #include <QLineEdit>
+#include <QResizeEvent>
 
 namespace zjh {
 
@@ -167,6 +168,8 @@ void TFrmZjh::CreateSeats() {
 
 void TFrmZjh::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Showing the window delivers the size it was laid out at during creation: nothing to redo.
+    if (event->size() == laidOutSize_) return;
     Guarded(LogApp(), "resize", [this] { FormResize(); });
 }
 
@@ -196,6 +199,7 @@ void TFrmZjh::FormResize() {
         // A layout formula that cannot be evaluated leaves the rest where it was.
         ReportCaught(LogApp(), "skin layout", e.what());
     }
+    laidOutSize_ = size();
 }
 
 void TFrmZjh::LayoutSeats() {

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +87,8 @@ void TsSkin::LoadFormSkin() {
     }
     const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", ""));
     if (!mask.isEmpty()) {
-        if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull()) maskBitmap_ = picture;
+        if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull())
+            maskBitmap_ = BlackShape(picture);
     }
     for (QWidget* control : OwnControls()) {
         if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;
@@ -152,21 +154,24 @@ void TsSkin::LayoutControls() {
 
 void TsSkin::ApplySkin() {
     if (!form_) return;
-    const int w = form_->width(), h = form_->height();
+    const int w = std::max(form_->width(), 1), h = std::max(form_->height(), 1);
     if (backImage_) {
         backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         backImage_->setGeometry(0, 0, w, h);
+        if (TsGdiFunc::RectWidth(r1_) != 0) {
+            QImage back(w, h,
+                        backBitmap_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                      : QImage::Format_RGB32);
+            TsGdiFunc::StretchByCorners(backBitmap_, back, r1_, r2_, r3_, r4_);
+            // Handed over, not copied: the label's picture is the only copy of the stretched background.
+            backImage_->setPixmap(QPixmap::fromImage(std::move(back)));
+        } else {
+            backImage_->setPixmap(QPixmap::fromImage(backBitmap_));
+        }
     }
-    QImage temp(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
-    temp.fill(Qt::black);
-    if (TsGdiFunc::RectWidth(r1_) != 0) {
-        TsGdiFunc::StretchByCorners(backBitmap_, temp, r1_, r2_, r3_, r4_);
-        if (backImage_) backImage_->setPixmap(QPixmap::fromImage(temp));
-    } else if (backImage_) {
-        backImage_->setPixmap(QPixmap::fromImage(backBitmap_));
-    }
-    TsGdiFunc::StretchMask(maskBitmap_, temp, kMaskBorder);
-    form_->setMask(RegionFromBlack(temp));
+    QImage shape(w, h, QImage::Format_RGB32);
+    TsGdiFunc::StretchMask(maskBitmap_, shape, kMaskBorder);
+    form_->setMask(RegionFromBlack(shape));
     LayoutControls();
 }
 

@@ -5,8 +5,11 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace zjh {
 namespace {
@@ -16,15 +19,21 @@ namespace {
 constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
 constexpr int kMaxSide = 32767;
 
-std::uint32_t u32(const QByteArray& b, qsizetype at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<std::uint8_t>(b[at + i]);
-    return v;
+// Reads `length` bytes at `offset` of a picture into `out`; false when they are not all there.
+using ByteSource = std::function<bool(std::int64_t offset, std::uint8_t* out, std::int64_t length)>;
+
+// Large pictures are decoded a band of rows at a time, so a file is never held whole in memory.
+constexpr std::int64_t kBandBytes = 64 * 1024;
+// Everything the decoder reads of a header, bit-field masks included, lies within these bytes.
+constexpr std::int64_t kHeaderBytes = 14 + 40 + 16;
+constexpr std::int64_t kMaxFileBytes = 512LL * 1024 * 1024;
+
+std::uint32_t u32(const std::uint8_t* b) {
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
-std::uint16_t u16(const QByteArray& b, qsizetype at) {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
-                                      (static_cast<std::uint8_t>(b[at + 1]) << 8));
+std::uint16_t u16(const std::uint8_t* b) {
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 
 // Extracts a channel through its bit-field mask, scaled to 8 bits.
@@ -45,11 +54,9 @@ struct Channel {
         const std::uint32_t max = bits >= 32 ? 0xFFFFFFFFU : (1U << bits) - 1;
         return static_cast<int>((static_cast<std::uint64_t>(v) * 255 + max / 2) / max);
     }
+    // Eight bits at a byte boundary: the value needs no scaling.
+    bool plainByte(int at) const { return bits == 8 && shift == at; }
 };
-
-bool isBmp(const QByteArray& b) {
-    return b.size() >= 2 && b[0] == 'B' && b[1] == 'M';
-}
 
 // Anything Qt decodes for us (PNG, and BMP depths we do not handle ourselves).
 QImage readWithQt(const QByteArray& bytes) {
@@ -70,29 +77,26 @@ QImage normalise(const QImage& image) {
                                                          : QImage::Format_RGB32);
 }
 
-QByteArray readPictureFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    if (file.size() > 512LL * 1024 * 1024) return {};
-    return file.readAll();
-}
-
-bool decodesAsBmp(const QByteArray& bytes) {
-    if (!isBmp(bytes) || bytes.size() < 30) return false;
-    const int bpp = u16(bytes, 28);
+// A 24- or 32-bit BMP, the kinds decodeBmp handles.
+bool decodesAsBmp(const std::uint8_t* head, std::int64_t size) {
+    if (size < 30 || head[0] != 'B' || head[1] != 'M') return false;
+    const int bpp = u16(head + 28);
     return bpp == 24 || bpp == 32;
 }
 
-QImage decodeBmp(const QByteArray& b, bool keepAlpha) {
-    constexpr qsizetype kFileHeader = 14;
-    if (!isBmp(b) || b.size() < kFileHeader + 40) return {};
-    const std::uint32_t dataOffset = u32(b, 10);
-    const std::uint32_t infoSize = u32(b, 14);
-    if (infoSize < 40 || kFileHeader + std::int64_t{infoSize} > b.size()) return {};
-    const auto width = static_cast<std::int32_t>(u32(b, 18));
-    const auto rawHeight = static_cast<std::int32_t>(u32(b, 22));
-    const int bpp = u16(b, 28);
-    const std::uint32_t compression = u32(b, 30);
+// Decodes straight into the final format: RGB32 when opaque, premultiplied ARGB32 with alpha.
+QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
+    constexpr std::int64_t kFileHeader = 14;
+    std::uint8_t head[kHeaderBytes] = {};
+    if (size < kFileHeader + 40 || !read(0, head, std::min(size, kHeaderBytes))) return {};
+    if (head[0] != 'B' || head[1] != 'M') return {};
+    const std::uint32_t dataOffset = u32(head + 10);
+    const std::uint32_t infoSize = u32(head + 14);
+    if (infoSize < 40 || kFileHeader + std::int64_t{infoSize} > size) return {};
+    const auto width = static_cast<std::int32_t>(u32(head + 18));
+    const auto rawHeight = static_cast<std::int32_t>(u32(head + 22));
+    const int bpp = u16(head + 28);
+    const std::uint32_t compression = u32(head + 30);
     if (bpp != 24 && bpp != 32) return {};
     constexpr std::uint32_t kRgb = 0, kBitFields = 3, kAlphaBitFields = 6;
     if (compression != kRgb && !(bpp == 32 && (compression == kBitFields || compression == kAlphaBitFields)))
@@ -106,57 +110,98 @@ QImage decodeBmp(const QByteArray& b, bool keepAlpha) {
     // V4/V5 header), and the alpha mask only exists from the V4 header on or with ALPHABITFIELDS.
     std::uint32_t masks[4] = {0x00FF0000U, 0x0000FF00U, 0x000000FFU, 0xFF000000U};
     if (bpp == 32 && compression != kRgb) {
-        const qsizetype at = kFileHeader + 40;
+        const std::int64_t at = kFileHeader + 40;
         const int count = (compression == kAlphaBitFields || infoSize >= 56) ? 4 : 3;
-        if (at + 4 * count > b.size()) return {};
+        if (at + 4 * count > size) return {};
         for (int i = 0; i < count; ++i)
-            masks[i] = u32(b, at + 4 * i);
+            masks[i] = u32(head + at + 4 * i);
         if (count == 3) masks[3] = 0;
     }
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]),
         alpha(bpp == 32 && keepAlpha ? masks[3] : 0);
+    const bool withAlpha = alpha.bits > 0;
+    // The usual B, G, R(, A) bytes: a pixel read as a little-endian word is already a QRgb.
+    const bool plain =
+        red.plainByte(16) && green.plainByte(8) && blue.plainByte(0) && (!withAlpha || alpha.plainByte(24));
 
     const std::int64_t stride = ((std::int64_t{width} * bpp + 31) / 32) * 4;
-    if (dataOffset < kFileHeader + infoSize || dataOffset + stride * height > b.size()) return {};
+    if (dataOffset < kFileHeader + infoSize || dataOffset + stride * height > size) return {};
 
-    QImage image(width, height, bpp == 32 && alpha.bits > 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QImage image(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return {};
-    const auto* data = reinterpret_cast<const std::uint8_t*>(b.constData()) + dataOffset;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = data + stride * (topDown ? y : height - 1 - y);
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
+    const std::int64_t bandRows = std::max<std::int64_t>(1, kBandBytes / stride);
+    std::vector<std::uint8_t> band(
+        static_cast<std::size_t>(std::min<std::int64_t>(bandRows, height) * stride));
+    for (std::int32_t first = 0; first < height; first += static_cast<std::int32_t>(bandRows)) {
+        const auto rows = static_cast<std::int32_t>(std::min<std::int64_t>(bandRows, height - first));
+        if (!read(dataOffset + stride * first, band.data(), stride * rows)) return {};
+        for (std::int32_t i = 0; i < rows; ++i) {
+            const std::uint8_t* row = band.data() + stride * i;
+            const int y = topDown ? first + i : height - 1 - (first + i);
+            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
             if (bpp == 24) {
-                const std::uint8_t* p = row + 3 * x;
-                out[x] = qRgb(p[2], p[1], p[0]);
-            } else {
-                std::uint32_t px = 0;
-                std::memcpy(&px, row + 4 * x, 4);
-                px = qFromLittleEndian(px);
-                out[x] = qRgba(red.read(px, 0), green.read(px, 0), blue.read(px, 0), alpha.read(px, 255));
+                for (int x = 0; x < width; ++x, row += 3)
+                    out[x] = qRgb(row[2], row[1], row[0]);
+                continue;
+            }
+            for (int x = 0; x < width; ++x, row += 4) {
+                const std::uint32_t px = u32(row);
+                if (plain)
+                    out[x] = withAlpha ? qPremultiply(px) : (px | 0xFF000000U);
+                else
+                    out[x] = withAlpha ? qPremultiply(qRgba(red.read(px, 0), green.read(px, 0),
+                                                            blue.read(px, 0), alpha.read(px, 255)))
+                                       : qRgb(red.read(px, 0), green.read(px, 0), blue.read(px, 0));
             }
         }
     }
-    return normalise(image);
+    return image;
+}
+
+ByteSource memorySource(const QByteArray& bytes) {
+    return [&bytes](std::int64_t offset, std::uint8_t* out, std::int64_t length) {
+        if (offset < 0 || length < 0 || offset + length > bytes.size()) return false;
+        std::memcpy(out, bytes.constData() + offset, static_cast<std::size_t>(length));
+        return true;
+    };
+}
+
+ByteSource fileSource(QFile& file) {
+    return [&file](std::int64_t offset, std::uint8_t* out, std::int64_t length) {
+        return file.seek(offset) && file.read(reinterpret_cast<char*>(out), length) == length;
+    };
+}
+
+// Opens a picture file and tells whether it is a BMP we decode ourselves.
+bool openPicture(QFile& file, bool& bmp) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) return false;
+    std::uint8_t head[30] = {};
+    const std::int64_t got = file.read(reinterpret_cast<char*>(head), sizeof head);
+    bmp = got == sizeof head && decodesAsBmp(head, file.size());
+    return file.seek(0);
 }
 
 } // namespace
 
 QImage DecodeBmp(const QByteArray& b) {
-    return decodeBmp(b, true);
+    return decodeBmp(b.size(), memorySource(b), true);
 }
 
 QImage LoadPicture(const QString& fileName) {
-    const QByteArray bytes = readPictureFile(fileName);
-    if (decodesAsBmp(bytes)) return DecodeBmp(bytes);
-    return normalise(readWithQt(bytes));
+    QFile file(fileName);
+    bool bmp = false;
+    if (!openPicture(file, bmp)) return {};
+    if (bmp) return decodeBmp(file.size(), fileSource(file), true);
+    return normalise(readWithQt(file.readAll()));
 }
 
 QImage LoadPictureColours(const QString& fileName) {
-    const QByteArray bytes = readPictureFile(fileName);
-    if (decodesAsBmp(bytes)) return decodeBmp(bytes, false);
+    QFile file(fileName);
+    bool bmp = false;
+    if (!openPicture(file, bmp)) return {};
+    if (bmp) return decodeBmp(file.size(), fileSource(file), false);
     // Straight (not premultiplied) colours keep what lies under a transparent pixel.
-    QImage image = readWithQt(bytes);
+    QImage image = readWithQt(file.readAll());
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {

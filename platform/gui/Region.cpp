@@ -1,6 +1,7 @@
 #include "platform/gui/Region.h"
 
 #include <QRect>
+#include <algorithm>
 #include <vector>
 
 namespace zjh {
@@ -48,6 +49,22 @@ QRegion RegionFromBlack(const QImage& image) {
     QRegion region;
     if (!rects.empty()) region.setRects(rects.data(), static_cast<int>(rects.size()));
     return region;
+}
+
+QImage BlackShape(const QImage& image) {
+    if (image.isNull()) return {};
+    const QImage src = image.convertToFormat(QImage::Format_RGB32);
+    QImage shape(src.size(), QImage::Format_Mono);
+    if (shape.isNull()) return {};
+    shape.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    for (int y = 0; y < src.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        uchar* bits = shape.scanLine(y);
+        std::fill(bits, bits + shape.bytesPerLine(), uchar{0});
+        for (int x = 0; x < src.width(); ++x)
+            if ((line[x] & 0x00FFFFFFU) != 0) bits[x >> 3] |= static_cast<uchar>(0x80U >> (x & 7));
+    }
+    return shape;
 }
 
 } // namespace zjh

@@ -10,4 +10,9 @@ namespace zjh {
 // the same runs as the row above are merged into one band so a large window stays cheap.
 QRegion RegionFromBlack(const QImage& image);
 
+// The same shape held in one bit a pixel (Format_Mono): pure black stays black, every other colour
+// becomes white. A window-sized mask kept for later resizes then costs a thirty-second of its
+// colour picture, and paints and reads back exactly as before.
+QImage BlackShape(const QImage& image);
+
 } // namespace zjh

@@ -102,6 +102,32 @@ TEST_F(PictureTest, TopDownAndBitFieldBmps) {
     EXPECT_NEAR(qBlue(px), 0x33, 1);
 }
 
+// Large files are read a band of rows at a time: every row must land in its place, in both row
+// orders and at both depths, whatever band the row falls in.
+TEST_F(PictureTest, LargePicturesComeBackPixelForPixel) {
+    QImage big(301, 257, QImage::Format_ARGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, qRgba(x & 0xFF, y & 0xFF, (x * 7 + y * 3) & 0xFF, (x + y) % 2 ? 255 : 64));
+    for (const bool alpha : {true, false}) {
+        const QImage source = alpha ? big : big.convertToFormat(QImage::Format_RGB32);
+        ASSERT_TRUE(SaveBmp(source, path("big.bmp")));
+        const QImage expected =
+            source.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        EXPECT_EQ(LoadPicture(path("big.bmp")), expected) << "alpha " << alpha;
+
+        // The same rows stored top-down.
+        const QByteArray bytes = readAll(path("big.bmp"));
+        const int offset = 54, h = big.height();
+        const int stride = static_cast<int>((bytes.size() - offset) / h);
+        QByteArray topDown = bytes.left(offset);
+        put32(topDown, 22, static_cast<std::uint32_t>(-h));
+        for (int row = h - 1; row >= 0; --row)
+            topDown += bytes.mid(offset + row * stride, stride);
+        EXPECT_EQ(DecodeBmp(topDown), expected) << "top-down, alpha " << alpha;
+    }
+}
+
 TEST_F(PictureTest, PngAndOtherDepthsGoThroughQt) {
     QImage img = sample();
     ASSERT_TRUE(img.save(path("a.png"), "PNG"));

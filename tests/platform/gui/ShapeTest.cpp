@@ -32,6 +32,29 @@ TEST(RegionFromBlack, PureBlackIsInsideWhateverItsAlpha) {
     EXPECT_TRUE(RegionFromBlack(QImage()).isEmpty());
 }
 
+// A mask kept in one bit a pixel gives the same shape, also after painting it stretched the way a
+// skin does (9 columns make a row end inside a byte).
+TEST(RegionFromBlack, TheOneBitShapeKeepsEveryBlackPixelAndNoOther) {
+    QImage img(9, 5, QImage::Format_RGB32);
+    img.fill(qRgb(200, 10, 10));
+    for (const QPoint p : {QPoint(0, 0), QPoint(8, 0), QPoint(3, 2), QPoint(4, 2), QPoint(8, 4)})
+        img.setPixel(p, qRgb(0, 0, 0));
+    img.setPixel(5, 2, qRgb(0, 0, 1)); // near black stays outside
+    const QImage shape = BlackShape(img);
+    ASSERT_EQ(shape.format(), QImage::Format_Mono);
+    EXPECT_EQ(RegionFromBlack(shape), RegionFromBlack(img));
+
+    QImage stretched(20, 11, QImage::Format_RGB32), fromColours(20, 11, QImage::Format_RGB32);
+    for (auto [source, target] : {std::pair<const QImage*, QImage*>{&shape, &stretched},
+                                  std::pair<const QImage*, QImage*>{&img, &fromColours}}) {
+        QPainter p(target);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(target->rect(), *source);
+    }
+    EXPECT_EQ(RegionFromBlack(stretched), RegionFromBlack(fromColours));
+    EXPECT_TRUE(BlackShape(QImage()).isNull());
+}
+
 TEST(SkinButton, ShowsThePictureOfItsStateAndTakesItsShapeFromTheMask) {
     SkinButton button;
     const auto solid = [](QRgb c) {
