@@ -143,26 +143,29 @@ void TD2_Manager::leaveEvent(QEvent* event) {
 }
 
 void TD2_Manager::LayerChanged(TD2_Base& layer) {
+    // What it covered so far must be repainted, and where it is now; where it ends up by the time
+    // of the paint is settled then.
+    update(layer.painted_);
+    if (layer.Visible()) update(layer.PaintBounds());
     if (!layer.pending_) {
         layer.pending_ = true;
         pending_.push_back(&layer);
-        // What it covered so far must be recomposed, wherever it goes now.
         Invalidate(layer.painted_);
     }
-    update();
 }
 
 void TD2_Manager::LayerRemoved(TD2_Base& layer) {
     Invalidate(layer.painted_);
+    update(layer.painted_);
     if (layer.pending_) {
         pending_.erase(std::remove(pending_.begin(), pending_.end(), &layer), pending_.end());
         layer.pending_ = false;
     }
-    update();
 }
 
 void TD2_Manager::Invalidate(const QRect& rect) {
-    if (!rect.isEmpty()) dirty_ += rect;
+    // Only a snapshot that exists needs to know what went stale.
+    if (!rect.isEmpty() && !snapshot_.isNull()) dirty_ += rect;
 }
 
 void TD2_Manager::InvalidateAll() {
@@ -170,56 +173,71 @@ void TD2_Manager::InvalidateAll() {
     update();
 }
 
-const QImage& TD2_Manager::Buffer() {
-    Guarded(LogSprite(), "paint", [&] { Compose(); });
-    return buffer_;
-}
-
-void TD2_Manager::Compose() {
-    lastComposed_ = QRegion();
-    if (buffer_.size() != size()) {
-        buffer_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-        buffer_.setDotsPerMeterX(kDotsPerMeter96);
-        buffer_.setDotsPerMeterY(kDotsPerMeter96);
-        dirty_ = QRegion(rect());
-    }
+QRegion TD2_Manager::Settle() {
+    QRegion now;
     for (TD2_Base* layer : pending_) {
         layer->pending_ = false;
         layer->painted_ = layer->Visible() ? layer->PaintBounds() : QRect();
         Invalidate(layer->painted_);
+        now += layer->painted_;
     }
     pending_.clear();
-    const QRegion dirty = dirty_ & QRegion(rect());
-    dirty_ = QRegion();
-    if (dirty.isEmpty() || buffer_.isNull()) return;
+    return now;
+}
 
-    QPainter p(&buffer_);
+const QImage& TD2_Manager::Buffer() {
+    Guarded(LogSprite(), "paint", [&] {
+        if (snapshot_.size() != size()) {
+            snapshot_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            snapshot_.setDotsPerMeterX(kDotsPerMeter96);
+            snapshot_.setDotsPerMeterY(kDotsPerMeter96);
+            dirty_ = QRegion(rect());
+        }
+        Settle();
+        const QRegion dirty = dirty_ & QRegion(rect());
+        dirty_ = QRegion();
+        lastComposed_ = dirty;
+        if (dirty.isEmpty() || snapshot_.isNull()) return;
+        QPainter p(&snapshot_);
+        Paint(p, dirty);
+    });
+    return snapshot_;
+}
+
+void TD2_Manager::Paint(QPainter& p, const QRegion& region) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : dirty)
+    for (const QRect& r : region)
         p.fillRect(r, color_);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRegion(dirty);
-    const QRect bounds = dirty.boundingRect();
-    const bool single = dirty.rectCount() == 1;
+    p.setClipRegion(region);
+    const QRect bounds = region.boundingRect();
+    const bool single = region.rectCount() == 1;
     TD2_Layers::Walk walk(layers_);
     for (int i = 0; i < layers_.Count(); ++i) {
         TD2_Base* layer = layers_.Items(i);
         if (!layer->Visible() || layer->painted_.isEmpty()) continue;
         if (!bounds.intersects(layer->painted_)) continue;
-        if (!single && !dirty.intersects(layer->painted_)) continue;
+        if (!single && !region.intersects(layer->painted_)) continue;
         p.save();
         layer->Paint(p);
         p.restore();
     }
-    lastComposed_ = dirty;
 }
 
+// The window's own back buffer keeps the picture between paints, so only the parts asked for are
+// painted, straight into it.
 void TD2_Manager::paintEvent(QPaintEvent* event) {
-    const QImage& buffer = Buffer();
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region())
-        p.drawImage(r, buffer, r);
+    Guarded(LogSprite(), "paint", [&] {
+        const QRegion now = Settle();
+        const QRegion region = event->region() & QRegion(rect());
+        lastComposed_ = region;
+        {
+            QPainter p(this);
+            Paint(p, region);
+        }
+        // A sprite that reached a place nobody asked to repaint is shown at the next paint.
+        if (const QRegion missed = now - region; !missed.isEmpty()) update(missed);
+    });
 }
 
 void TD2_Manager::resizeEvent(QResizeEvent* event) {

@@ -1,15 +1,16 @@
 #pragma once
-// The control every table sprite lives on. It owns the ordered layer collection and a 32-bit back
-// buffer, paints the layers bottom to top over its background colour, recomposes only the pixels
-// of sprites that asked for a repaint, routes the mouse to the sprites by its own rules, drives
-// every animation from one 15 ms timer (at most one step per 40 ms) that runs only while some
-// sprite animates, and lets the user drag the whole window by a strip along its top edge.
+// The control every table sprite lives on. It owns the ordered layer collection, paints the layers
+// bottom to top over its background colour, repaints only the pixels of sprites that asked for it, routes the
+// mouse to the sprites by its own rules, drives every animation from one 15 ms timer (at most one step per 40
+// ms) that runs only while some sprite animates, and lets the user drag the whole window by a strip along its
+// top edge.
 #include "sprite/TD2_Layers.h"
 #include "sprite/TD2_Types.h"
 #include "util/TsTimer.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
@@ -48,11 +49,12 @@ public:
     void DoMouseUp(TMouseButton button, TShiftState shift, int x, int y);
     void DoMouseLeave();
 
-    // Brings the back buffer up to date (only the changed parts) and returns it.
+    // A picture of what the control shows, for tests and the benchmark: made at the first call,
+    // then brought up to date (only the changed parts) at each call.
     const QImage& Buffer();
     // Marks every pixel for recomposition.
     void InvalidateAll();
-    // Pixels recomposed by the last Buffer() or paint: for tests and the benchmark.
+    // Pixels painted by the last Buffer() or paint: for tests and the benchmark.
     const QRegion& LastComposed() const { return lastComposed_; }
 
     // Called by the collection.
@@ -71,14 +73,17 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void Compose();
+    // Takes the places of the sprites that changed since the last paint; returns them.
+    QRegion Settle();
+    void Paint(QPainter& p, const QRegion& region);
     void Invalidate(const QRect& rect);
 
     QColor color_ = Qt::black;
     int animFrame_ = 0;
     std::uint32_t lastAnimTick_ = 0;
-    QImage buffer_;
-    QRegion dirty_;
+    QImage snapshot_;
+    QRegion dirty_; // of the snapshot
+
     QRegion lastComposed_;
     std::vector<TD2_Base*> pending_;
     TsTimer animTimer_;

@@ -37,8 +37,11 @@ QSize MeasureText(const QFont& font, const QString& text) {
 
 void DrawCanvasText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
                     const QString& text) {
-    const QFont f = crisp(font);
+    QFont f = crisp(font);
     const QFontMetrics fm(f, &metricsDevice());
+    // Text is measured at 96 dpi; a screen of another density must not draw it larger or smaller.
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    if (dpi > 0 && dpi != 96 && f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * 96.0 / dpi);
     painter.setFont(f);
     painter.setPen(color);
     painter.drawText(x, y + fm.ascent(), text);

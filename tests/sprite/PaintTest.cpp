@@ -6,6 +6,8 @@
 #include "sprite/TD2_Lable.h"
 #include "sprite/TD2_sprite.h"
 #include "sprite/Td2_Num.h"
+#include <QScreen>
+#include <QTest>
 
 namespace zjh::test {
 namespace {
@@ -68,6 +70,40 @@ TEST_F(PaintTest, OnlyTheChangedSpriteIsRecomposedAndMovingLeavesNoTrail) {
     manager.Buffer();
     EXPECT_EQ(manager.LastComposed(), QRegion(0, 0, 48, 48));
     EXPECT_EQ(Pixel(5, 5), qRgb(0, 0, 0));
+}
+
+// On screen only the parts that changed are painted, into the window's own back buffer: a sprite
+// that moves, appears or goes must leave the shown picture right, with no trail.
+TEST_F(PaintTest, TheShownPictureFollowsEveryChangeWithoutATrail) {
+    manager.SetColor(QColor(0, 0, 90));
+    auto* tile = layers().Add<TD2_Image>();
+    tile->SetBitmap(Strip(1, 48, 48, {qRgb(10, 10, 10)}));
+    tile->PlaceAt({96, 96, 0, 0});
+    auto* chip = layers().Add<TD2_Image>();
+    chip->SetBitmap(Strip(1, 10, 10, {qRgb(250, 250, 0)}));
+    chip->PlaceAt({100, 100, 0, 0});
+    manager.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
+    const auto shown = [&](int x, int y) {
+        QCoreApplication::processEvents();
+        // The offscreen screen grabs the window's back buffer as painted so far.
+        return manager.screen()->grabWindow(manager.winId()).toImage().pixel(x, y);
+    };
+    EXPECT_EQ(shown(105, 105), qRgb(250, 250, 0));
+
+    chip->PlaceAt({130, 100, 0, 0});
+    EXPECT_EQ(shown(135, 105), qRgb(250, 250, 0));
+    EXPECT_EQ(shown(105, 105), qRgb(10, 10, 10));
+    EXPECT_EQ(manager.LastComposed(), QRegion(100, 100, 10, 10) + QRegion(130, 100, 10, 10));
+
+    chip->SetVisible(false);
+    EXPECT_EQ(shown(135, 105), qRgb(10, 10, 10));
+    auto* late = layers().Add<TD2_Image>();
+    late->SetBitmap(Strip(1, 10, 10, {qRgb(0, 250, 0)}));
+    late->PlaceAt({300, 200, 0, 0});
+    EXPECT_EQ(shown(305, 205), qRgb(0, 250, 0));
+    layers().Remove(late);
+    EXPECT_EQ(shown(305, 205), qRgb(0, 0, 90));
 }
 
 TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
