@@ -45,6 +45,9 @@
 #include <QResizeEvent>
 #include <QTextBrowser>
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <thread>
 
 namespace zjh {
@@ -53,6 +56,13 @@ namespace {
 // Runs a Qt entry point of the window inside the guard.
 template <class Fn> auto guard(const char* where, Fn fn) {
     return [where, fn = std::move(fn)] { Guarded(LogApp(), where, fn); };
+}
+
+// Returns the heap's free pages to the system (glibc keeps them otherwise).
+void ReleaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
@@ -278,6 +288,9 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         if (OnLoggedIn) OnLoggedIn(r);
         show();
         move(x(), 0);
+        // Creation leaves the pictures it read and let go scattered through the heap: give those
+        // pages back once, after the first paint.
+        QTimer::singleShot(0, this, [] { ReleaseFreeMemory(); });
         return;
     }
     if (r.result == 1) {

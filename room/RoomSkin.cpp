@@ -12,7 +12,7 @@ TsSkin* SkinRoomWindow(QWidget& form, QLabel& backImage, const QString& skinDir,
     auto* skin = new TsSkin(&form);
     Guarded(LogRoom(), "room window skin", [&] {
         skin->LoadSkin(&backImage, skinDir, iniName);
-        if (!skin->BackBitmap().isNull()) form.resize(skin->BackBitmap().size());
+        if (!skin->BackSize().isEmpty()) form.resize(skin->BackSize());
         skin->ApplySkin();
     });
     return skin;

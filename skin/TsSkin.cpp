@@ -83,7 +83,11 @@ void TsSkin::LoadFormSkin() {
     const TsIni ini = ReadIni();
     const QString back = fromGbk(ini.ReadString("Form", "backbmp", ""));
     if (!back.isEmpty()) {
-        if (QImage picture = loadIfExists(skinDir_ + back); !picture.isNull()) backBitmap_ = picture;
+        if (QImage picture = loadIfExists(skinDir_ + back); !picture.isNull()) {
+            backBitmap_ = picture;
+            backFile_ = skinDir_ + back;
+            backSize_ = picture.size();
+        }
     }
     const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", ""));
     if (!mask.isEmpty()) {
@@ -152,22 +156,30 @@ void TsSkin::LayoutControls() {
     }
 }
 
+const QImage& TsSkin::BackBitmap() const {
+    if (backBitmap_.isNull() && !backFile_.isEmpty()) backBitmap_ = loadIfExists(backFile_);
+    return backBitmap_;
+}
+
 void TsSkin::ApplySkin() {
     if (!form_) return;
     const int w = std::max(form_->width(), 1), h = std::max(form_->height(), 1);
     if (backImage_) {
         backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         backImage_->setGeometry(0, 0, w, h);
+    }
+    // A background that can no longer be read leaves the one shown so far.
+    if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
         if (TsGdiFunc::RectWidth(r1_) != 0) {
-            QImage back(w, h,
-                        backBitmap_.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                      : QImage::Format_RGB32);
-            TsGdiFunc::StretchByCorners(backBitmap_, back, r1_, r2_, r3_, r4_);
+            QImage stretched(
+                w, h, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+            TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
             // Handed over, not copied: the label's picture is the only copy of the stretched background.
-            backImage_->setPixmap(QPixmap::fromImage(std::move(back)));
+            backImage_->setPixmap(QPixmap::fromImage(std::move(stretched)));
         } else {
-            backImage_->setPixmap(QPixmap::fromImage(backBitmap_));
+            backImage_->setPixmap(QPixmap::fromImage(source));
         }
+        backBitmap_ = QImage();
     }
     QImage shape(w, h, QImage::Format_RGB32);
     TsGdiFunc::StretchMask(maskBitmap_, shape, kMaskBorder);

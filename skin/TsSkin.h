@@ -56,7 +56,11 @@ public:
     QLabel* BackImage() const { return backImage_; }
     const QString& SkinDir() const { return skinDir_; }
     const QString& IniPath() const { return iniPath_; }
-    const QImage& BackBitmap() const { return backBitmap_; }
+    // The background picture as loaded. A layout lets it go once the window shows its stretched
+    // copy (a window-sized picture is megabytes), and it is read again when needed.
+    const QImage& BackBitmap() const;
+    // Its size, kept when the picture is let go; empty without a background.
+    QSize BackSize() const { return backSize_; }
     const QImage& MaskBitmap() const { return maskBitmap_; }
     const TsRect& R1() const { return r1_; }
     const TsRect& R2() const { return r2_; }
@@ -72,7 +76,9 @@ private:
     QLabel* backImage_ = nullptr;
     QWidget* form_ = nullptr;
     QString skinDir_;
-    QImage backBitmap_;
+    mutable QImage backBitmap_;
+    QString backFile_; // where the background was read from
+    QSize backSize_;
     QImage maskBitmap_;
     TsRect r1_, r2_, r3_, r4_;
     QString iniPath_;

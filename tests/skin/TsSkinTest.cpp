@@ -163,6 +163,31 @@ TEST_F(TsSkinTest, ApplySkinStretchesByCornersAndCutsTheWindowToTheMask) {
     EXPECT_EQ(form.mask(), QRegion(0, 0, 300, 200) - QRegion(0, 0, 1, 1));
 }
 
+// The loaded background is let go once the window shows its stretched copy and read again for the
+// next size; a background that can no longer be read leaves the last one shown.
+TEST_F(TsSkinTest, TheBackgroundIsReadAgainForANewSizeAndKeptWhenItIsGone) {
+    WriteSkin();
+    Load();
+    skin->ApplySkin();
+    EXPECT_EQ(skin->BackSize(), QSize(60, 40));
+
+    form.resize(400, 300);
+    skin->ApplySkin();
+    QImage shown = back->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(400, 300));
+    EXPECT_EQ(shown.pixel(395, 295), qRgb(0, 0, 255));
+
+    ASSERT_TRUE(QFile::remove(dir.filePath("back.bmp")));
+    form.resize(500, 320);
+    skin->ApplySkin();
+    shown = back->pixmap().toImage();
+    EXPECT_EQ(shown.size(), QSize(400, 300));
+    EXPECT_EQ(shown.pixel(395, 295), qRgb(0, 0, 255));
+    EXPECT_EQ(back->geometry(), QRect(0, 0, 500, 320));
+    EXPECT_EQ(skin->BackSize(), QSize(60, 40));
+    EXPECT_TRUE(skin->BackBitmap().isNull());
+}
+
 TEST_F(TsSkinTest, TheWindowShapeLooksAtTheMaskColoursOnly) {
     // A 32-bit mask whose unused fourth byte is 0 everywhere: the white pixels are still outside.
     WriteSkin();

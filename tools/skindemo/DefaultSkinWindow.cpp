@@ -43,7 +43,7 @@ DefaultSkinWindow::DefaultSkinWindow(const QString& appDir)
     skin_ = new TsSkin(this);
     skin_->LoadSkin(back_, skinDir_, "form_main.ini");
     // The client area is the background picture's size, as the table window's is.
-    const QSize size = skin_->BackBitmap().isNull() ? QSize(1023, 670) : skin_->BackBitmap().size();
+    const QSize size = skin_->BackSize().isEmpty() ? QSize(1023, 670) : skin_->BackSize();
     resize(size);
     BuildSprites();
     ready_ = true;
