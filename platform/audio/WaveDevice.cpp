@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <chrono>
 #include <mutex>
@@ -13,6 +14,10 @@ namespace zjh {
 namespace {
 
 constexpr ALCint kSilentRate = 22050;
+// The table uses no effects, so its sources need no effect sends. OpenAL sets up mixing state for
+// 256 sources at once, whatever count is asked for, and each send adds to every one of them:
+// without sends a context takes about 0.8 MB less.
+constexpr ALCint kEffectSends = 0;
 
 std::mutex& sharedLock() {
     static std::mutex lock;
@@ -37,7 +42,8 @@ std::shared_ptr<WaveDevice> WaveDevice::Acquire() {
 WaveDevice::WaveDevice() {
     device_ = alcOpenDevice(nullptr);
     if (device_) {
-        context_ = alcCreateContext(device_, nullptr);
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, kEffectSends, 0};
+        context_ = alcCreateContext(device_, attributes);
         if (context_ && alcMakeContextCurrent(context_)) {
             kind_ = Kind::Device;
             return;
@@ -59,13 +65,9 @@ bool WaveDevice::OpenSilent() {
     if (!open || !render) return false;
     device_ = open(nullptr);
     if (!device_) return false;
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
-                                 ALC_STEREO_SOFT,
-                                 ALC_FORMAT_TYPE_SOFT,
-                                 ALC_SHORT_SOFT,
-                                 ALC_FREQUENCY,
-                                 kSilentRate,
-                                 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,           ALC_FREQUENCY,   kSilentRate,
+                                 ALC_MAX_AUXILIARY_SENDS,  kEffectSends,    0};
     context_ = alcCreateContext(device_, attributes);
     if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
