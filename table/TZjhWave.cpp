@@ -6,9 +6,30 @@
 
 #include <QFile>
 
+#include <system_error>
+
 namespace zjh {
 
 TZjhWave::TZjhWave(const TZjhCommon& common, const QString& soundDir) : common_(common) {
+    try {
+        loader_ = std::thread([this, soundDir] { Load(soundDir); });
+    } catch (const std::system_error&) {
+        // No thread to be had: load here instead.
+        Load(soundDir);
+    }
+}
+
+TZjhWave::~TZjhWave() {
+    Loaded();
+}
+
+void TZjhWave::Loaded() const {
+    std::call_once(loaded_, [this] {
+        if (loader_.joinable()) loader_.join();
+    });
+}
+
+void TZjhWave::Load(const QString& soundDir) {
     if (!backMixer_.Open() || !gameMixer_.Open())
         qCWarning(LogTable) << "no audio output: the table is silent";
     for (const Sound& sound : kSounds)
@@ -34,6 +55,7 @@ void TZjhWave::Add(const Sound& sound, const QString& soundDir) {
 }
 
 void TZjhWave::PlayGame(const char* name, bool on) {
+    Loaded();
     const int index = gameMixer_.Find(name);
     if (index < 0) return;
     if (on && common_.SoundOn)

@@ -1,12 +1,18 @@
 #pragma once
-// The table's sound effects: one short sound per game event, all loaded at start-up into two
-// mixers (background and game) and played by name. A sound whose file is missing or not a sound,
-// or a machine without audio output, leaves that sound (or all) silent; creation always completes.
+// The table's sound effects: one short sound per game event, loaded into two mixers (background
+// and game) and played by name. A sound whose file is missing or not a sound, or a machine without
+// audio output, leaves that sound (or all) silent; creation always completes.
+//
+// Opening the output and decoding the sounds takes tens of milliseconds, so creation only starts
+// it, on a thread of its own, and returns. The first call that needs the mixers waits for the
+// loading to end: a sound played that early starts late, never not at all.
 #include "platform/audio/WaveMixer.h"
 
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <mutex>
+#include <thread>
 
 namespace zjh {
 
@@ -47,6 +53,10 @@ public:
     // `soundDir`: the folder of the sound files with a trailing "/" (DefaultSoundDir()).
     // `common` must outlive the player: its SoundOn switch is read at every play.
     TZjhWave(const TZjhCommon& common, const QString& soundDir = DefaultSoundDir());
+    // Waits for the loading to end.
+    ~TZjhWave();
+    TZjhWave(const TZjhWave&) = delete;
+    TZjhWave& operator=(const TZjhWave&) = delete;
 
     // The executable's folder + "zjh/res/".
     static QString DefaultSoundDir();
@@ -66,19 +76,33 @@ public:
     void PlayKai(bool on = true) { PlayGame("Kai", on); }
     void PlayQi(bool on = true) { PlayGame("Qi", on); }
 
-    const WaveMixer& BackMixer() const { return backMixer_; }
-    const WaveMixer& GameMixer() const { return gameMixer_; }
+    const WaveMixer& BackMixer() const {
+        Loaded();
+        return backMixer_;
+    }
+    const WaveMixer& GameMixer() const {
+        Loaded();
+        return gameMixer_;
+    }
     // The sounds that could not be loaded, by name.
-    const QStringList& Silent() const { return silent_; }
+    const QStringList& Silent() const {
+        Loaded();
+        return silent_;
+    }
 
 private:
+    void Load(const QString& soundDir);
     void Add(const Sound& sound, const QString& soundDir);
     void PlayGame(const char* name, bool on);
+    // Waits for the loader once; the mixers and silent_ belong to it until then.
+    void Loaded() const;
 
     const TZjhCommon& common_;
     WaveMixer backMixer_;
     WaveMixer gameMixer_;
     QStringList silent_;
+    mutable std::once_flag loaded_;
+    mutable std::thread loader_;
 };
 
 } // namespace zjh

@@ -82,6 +82,21 @@ TEST_F(WaveTest, SoundSwitchedOffStopsInsteadOfPlaying) {
     EXPECT_FALSE(wave.GameMixer().Playing(wave.GameMixer().Find("Gen")));
 }
 
+TEST_F(WaveTest, PlayRightAfterCreationWaitsForTheSoundInsteadOfDroppingIt) {
+    TZjhWave wave(common, Folder());
+    wave.PlayChips(); // the very first call, while the sounds may still be loading
+    const WaveMixer& mixer = wave.GameMixer();
+    EXPECT_TRUE(mixer.Playing(mixer.Find("ChipWave")));
+}
+
+TEST_F(WaveTest, DestroyedRightAfterCreationWhileStillLoading) {
+    for (int i = 0; i < 3; ++i) {
+        const TZjhWave gone(common, Folder());
+    }
+    const TZjhWave wave(common, Folder());
+    EXPECT_EQ(wave.GameMixer().Count(), 15) << "the output is still there for the next player";
+}
+
 TEST_F(WaveTest, MissingOrBrokenFileLeavesOnlyThatSoundSilent) {
     ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("bet.wav"))));
     {
