@@ -1,6 +1,6 @@
 // What sound costs the UI thread, on OpenAL's null driver: one play (a restart, as two chip throws
-// in a row do) and one stop of a preloaded sound, and creating the table's player with all sixteen
-// sounds of half a second each.
+// in a row do) and one stop of a preloaded sound, creating the table's player with all sixteen
+// sounds of half a second each and loading them, and what of that creation the caller waits for.
 #include "platform/audio/WaveFixture.h"
 #include "table/TZjhCommon.h"
 #include "table/TZjhWave.h"
@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace zjh {
 namespace {
@@ -52,6 +53,19 @@ void BM_CreatePlayer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CreatePlayer)->Unit(benchmark::kMillisecond);
+
+void BM_CreatePlayerReturns(benchmark::State& state) {
+    TZjhCommon common("", "");
+    const QString dir = QString::fromStdString(SoundDir().string() + "/");
+    for (auto _ : state) {
+        auto wave = std::make_unique<TZjhWave>(common, dir);
+        // The loading goes on elsewhere; waiting for it as the player goes is not the caller's cost.
+        state.PauseTiming();
+        wave.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CreatePlayerReturns)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace zjh
