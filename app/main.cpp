@@ -39,7 +39,7 @@ QString missingEssential(const QString& appDir) {
         QFile f(appDir + name);
         if (!f.open(QIODevice::ReadOnly)) return name;
     }
-    if (zjh::LoadPicture(appDir + "zjh/skin/poker.bmp").isNull()) return "zjh/skin/poker.bmp";
+    if (!zjh::PictureReadable(appDir + "zjh/skin/poker.bmp")) return "zjh/skin/poker.bmp";
     return {};
 }
 

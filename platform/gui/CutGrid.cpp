@@ -1,6 +1,23 @@
 #include "platform/gui/CutGrid.h"
 
 namespace zjh {
+namespace {
+
+// A cell that shows its part of the sheet's own pixels, keeping the sheet alive: no copy is made.
+// Built over const pixels, the cell copies itself before anything writes to it.
+QImage cellOf(const QImage& sheet, const QRect& area) {
+    if (sheet.depth() != 32) return sheet.copy(area);
+    auto* keep = new QImage(sheet);
+    const uchar* first = keep->constBits() + area.y() * keep->bytesPerLine() + area.x() * 4;
+    QImage cell(
+        first, area.width(), area.height(), keep->bytesPerLine(), keep->format(),
+        [](void* sheetCopy) { delete static_cast<QImage*>(sheetCopy); }, keep);
+    cell.setDotsPerMeterX(sheet.dotsPerMeterX());
+    cell.setDotsPerMeterY(sheet.dotsPerMeterY());
+    return cell;
+}
+
+} // namespace
 
 std::vector<QImage> CutGrid(const QImage& sheet, QSize cell, int columns, int rows) {
     if (columns < 1 || rows < 1 || columns > kMaxGridCells / rows || cell.isEmpty()) return {};
@@ -23,7 +40,7 @@ std::vector<QImage> CutGrid(const QImage& sheet, QSize cell, int columns, int ro
         for (int column = 0; column < columns; ++column) {
             const QRect area(column * cell.width(), row * cell.height(), cell.width(), cell.height());
             if (!source.isNull() && bounds.contains(area)) {
-                cells.push_back(source.copy(area));
+                cells.push_back(cellOf(source, area));
                 continue;
             }
             QImage blank(cell, QImage::Format_ARGB32_Premultiplied);

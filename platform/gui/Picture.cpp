@@ -6,9 +6,11 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zjh {
@@ -84,8 +86,18 @@ bool decodesAsBmp(const std::uint8_t* head, std::int64_t size) {
     return bpp == 24 || bpp == 32;
 }
 
-// Decodes straight into the final format: RGB32 when opaque, premultiplied ARGB32 with alpha.
-QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
+// What a BMP header says, once checked against the file's size.
+struct BmpLayout {
+    std::int32_t width = 0, height = 0;
+    bool topDown = false;
+    int bpp = 0;
+    std::uint32_t dataOffset = 0;
+    std::int64_t stride = 0;
+    std::array<std::uint32_t, 4> masks{};
+};
+
+// Reads and checks the header: nullopt unless every pixel row the header promises is there.
+std::optional<BmpLayout> readBmpLayout(std::int64_t size, const ByteSource& read) {
     constexpr std::int64_t kFileHeader = 14;
     std::uint8_t head[kHeaderBytes] = {};
     if (size < kFileHeader + 40 || !read(0, head, std::min(size, kHeaderBytes))) return {};
@@ -117,15 +129,23 @@ QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
             masks[i] = u32(head + at + 4 * i);
         if (count == 3) masks[3] = 0;
     }
+    const std::int64_t stride = ((std::int64_t{width} * bpp + 31) / 32) * 4;
+    if (dataOffset < kFileHeader + infoSize || dataOffset + stride * height > size) return {};
+    return BmpLayout{
+        width, height, topDown, bpp, dataOffset, stride, {masks[0], masks[1], masks[2], masks[3]}};
+}
+
+// Decodes straight into the final format: RGB32 when opaque, premultiplied ARGB32 with alpha.
+QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
+    const std::optional<BmpLayout> layout = readBmpLayout(size, read);
+    if (!layout) return {};
+    const auto& [width, height, topDown, bpp, dataOffset, stride, masks] = *layout;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]),
         alpha(bpp == 32 && keepAlpha ? masks[3] : 0);
     const bool withAlpha = alpha.bits > 0;
     // The usual B, G, R(, A) bytes: a pixel read as a little-endian word is already a QRgb.
     const bool plain =
         red.plainByte(16) && green.plainByte(8) && blue.plainByte(0) && (!withAlpha || alpha.plainByte(24));
-
-    const std::int64_t stride = ((std::int64_t{width} * bpp + 31) / 32) * 4;
-    if (dataOffset < kFileHeader + infoSize || dataOffset + stride * height > size) return {};
 
     QImage image(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return {};
@@ -193,6 +213,17 @@ QImage LoadPicture(const QString& fileName) {
     if (!openPicture(file, bmp)) return {};
     if (bmp) return decodeBmp(file.size(), fileSource(file), true);
     return normalise(readWithQt(file.readAll()));
+}
+
+bool PictureReadable(const QString& fileName) {
+    QFile file(fileName);
+    bool bmp = false;
+    if (!openPicture(file, bmp)) return false;
+    if (bmp) return readBmpLayout(file.size(), fileSource(file)).has_value();
+    QImageReader reader(&file);
+    const QSize size = reader.size();
+    return reader.canRead() && size.isValid() && size.width() <= kMaxSide && size.height() <= kMaxSide &&
+           std::int64_t{size.width()} * size.height() <= kMaxPixels;
 }
 
 QImage LoadPictureColours(const QString& fileName) {

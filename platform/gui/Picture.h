@@ -11,6 +11,10 @@ namespace zjh {
 
 QImage LoadPicture(const QString& fileName);
 
+// Whether LoadPicture would find a picture in the file, judged without decoding it: the header is
+// sound and, for a BMP, every pixel row it promises is there.
+bool PictureReadable(const QString& fileName);
+
 // Reads a shape mask: the colours as stored, every pixel opaque (Format_RGB32). A 32-bit BMP's
 // fourth byte is ignored, since masks are judged by colour alone and premultiplying by an unused
 // zero alpha would turn every pixel black. Null like LoadPicture.

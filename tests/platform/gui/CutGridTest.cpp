@@ -29,6 +29,27 @@ TEST(CutGrid, CellsComeRowByRowWithTheSheetsPixels) {
     }
 }
 
+// Cells show the sheet's own pixels rather than copies: they outlive the sheet, and writing to a
+// cell or to the sheet changes nothing else.
+TEST(CutGrid, CellsOutliveTheSheetAndWritingOneTouchesNothingElse) {
+    std::vector<QImage> cells;
+    QImage kept;
+    {
+        QImage sheet = coordinateSheet(20, 10);
+        kept = sheet;
+        cells = CutGrid(sheet, QSize(10, 10), 2, 1);
+        sheet.setPixel(15, 5, qRgb(255, 255, 255)); // the owner changes its own copy only
+    }
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[1].pixel(5, 5), qRgb(15, 5, 7));
+    cells[0].fill(qRgb(1, 2, 3));
+    EXPECT_EQ(cells[0].pixel(9, 9), qRgb(1, 2, 3));
+    EXPECT_EQ(cells[1].pixel(0, 0), qRgb(10, 0, 7));
+    EXPECT_EQ(kept.pixel(0, 0), qRgb(0, 0, 7));
+    kept = QImage();
+    EXPECT_EQ(cells[1].pixel(9, 9), qRgb(19, 9, 7));
+}
+
 TEST(CutGrid, DerivedCellSizeLeavesTheRemainderOut) {
     const std::vector<QImage> cells = CutGrid(coordinateSheet(23, 5), 4, 1);
     ASSERT_EQ(cells.size(), 4u);

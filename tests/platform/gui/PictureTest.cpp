@@ -184,7 +184,14 @@ TEST_F(PictureTest, MissingEmptyAndDamagedFilesAreNull) {
         put32(bad, c.at, c.value);
         EXPECT_TRUE(DecodeBmp(bad).isNull()) << c.what;
         EXPECT_TRUE(LoadPicture(write("bad.bmp", bad)).isNull()) << c.what;
+        EXPECT_FALSE(PictureReadable(path("bad.bmp"))) << c.what;
     }
+    EXPECT_TRUE(PictureReadable(path("a.bmp")));
+    EXPECT_FALSE(PictureReadable(path("missing.bmp")));
+    EXPECT_FALSE(PictureReadable(path("empty.bmp")));
+    EXPECT_FALSE(PictureReadable(path("text.png")));
+    // A file cut anywhere in its rows is refused without being decoded.
+    EXPECT_FALSE(PictureReadable(write("cut.bmp", good.left(good.size() - 1))));
     // Every truncation of a valid file is refused, not read past its end.
     for (int n = 0; n < good.size(); ++n)
         EXPECT_TRUE(DecodeBmp(good.left(n)).isNull()) << n;
@@ -208,8 +215,12 @@ TEST_F(PictureTest, RandomDamageNeverCrashes) {
         const int flips = 1 + static_cast<int>(rng() % 4);
         for (int i = 0; i < flips; ++i)
             bad[static_cast<qsizetype>(rng() % 60)] = static_cast<char>(rng());
-        // Whatever decodes must have been backed by bytes of the file: at least 3 per pixel.
+        // Whatever decodes must have been backed by bytes of the file: at least 3 per pixel. The
+        // check without decoding must agree with the decoder.
         const QImage img = DecodeBmp(bad);
+        if (round % 50 == 0) {
+            EXPECT_EQ(PictureReadable(write("r.bmp", bad)), !img.isNull()) << round;
+        }
         if (!img.isNull()) {
             EXPECT_LE(std::int64_t{img.width()} * img.height() * 3, bad.size());
         }
