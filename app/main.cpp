@@ -3,6 +3,7 @@
 //   zjh-client "address|port|position|user id|password"   seat the player as a lobby does
 //   zjh-client                                            ask with the login dialog
 #include "app/LaunchArgument.h"
+#include "app/StartupPictures.h"
 #include "app/TFrmZjh.h"
 #include "platform/gui/Picture.h"
 #include "util/Guard.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
@@ -68,6 +70,12 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The large pictures of the table are read on another thread while Qt starts up and the
+    // window is built; whatever the window does not take is dropped once it stands.
+    std::optional<zjh::PicturePreload> preload;
+    if (const QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
+        preload.emplace(zjh::StartupPictures(QFileInfo(exe.canonicalFilePath()).path() + "/"));
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("诈金花"));
     const QString appDir = QCoreApplication::applicationDirPath() + "/";
@@ -78,6 +86,7 @@ int main(int argc, char** argv) {
     }
 
     zjh::TFrmZjh window(appDir);
+    preload.reset();
     // SIGTERM and SIGINT close the table as its close button does, logout included.
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
         std::signal(SIGTERM, onSignal);

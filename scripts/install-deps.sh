@@ -14,7 +14,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   # spoken calls of the default sounds, made at build time
   espeak-ng
-  # Chinese fonts: Song style for the labels, a sans fallback
+  # Chinese fonts: the window's font, and a Song face the pictures are drawn with at build time
   fonts-arphic-uming fonts-wqy-microhei
   # server accounts
   libsqlite3-dev libsodium-dev

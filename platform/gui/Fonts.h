@@ -1,7 +1,7 @@
 #pragma once
 // The program's texts ask for the Song face by its Windows names. This maps those names once to
-// the Song-style font installed on this system, with a sans face as fallback for glyphs it lacks.
-// Call it at start-up, before the first text is measured.
+// the Chinese font installed for the whole window (WenQuanYi Micro Hei). Call it at start-up,
+// before the first text is measured.
 #include <QString>
 
 namespace zjh {

@@ -1,5 +1,7 @@
 #include "platform/gui/Picture.h"
 
+#include "platform/gui/PicturePreload.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -208,6 +210,7 @@ QImage DecodeBmp(const QByteArray& b) {
 }
 
 QImage LoadPicture(const QString& fileName) {
+    if (std::optional<QImage> ready = PicturePreload::Take(fileName, false)) return *std::move(ready);
     QFile file(fileName);
     bool bmp = false;
     if (!openPicture(file, bmp)) return {};
@@ -227,6 +230,7 @@ bool PictureReadable(const QString& fileName) {
 }
 
 QImage LoadPictureColours(const QString& fileName) {
+    if (std::optional<QImage> ready = PicturePreload::Take(fileName, true)) return *std::move(ready);
     QFile file(fileName);
     bool bmp = false;
     if (!openPicture(file, bmp)) return {};

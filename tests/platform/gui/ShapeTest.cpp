@@ -94,12 +94,12 @@ TEST(SkinButton, ShowsThePictureOfItsStateAndTakesItsShapeFromTheMask) {
     EXPECT_TRUE(button.mask().isEmpty());
 }
 
-TEST(Fonts, SongFaceNamesResolveToTheInstalledSongFontWithChineseGlyphs) {
+TEST(Fonts, SongFaceNamesResolveToTheWindowsChineseFontWithItsGlyphs) {
     InstallFontSubstitutions();
     for (const QString& face : {kSongFace, QStringLiteral("SimSun")}) {
         QFont font(face);
         font.setPointSize(9);
-        EXPECT_TRUE(QFontInfo(font).family().startsWith(QStringLiteral("AR PL UMing"))) << face.toStdString();
+        EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("WenQuanYi Micro Hei")) << face.toStdString();
         const QRawFont raw = QRawFont::fromFont(font);
         for (const QChar c : QStringLiteral("诈金花等级：命运"))
             EXPECT_TRUE(raw.supportsCharacter(c)) << face.toStdString();

@@ -1,0 +1,40 @@
+#pragma once
+// Reads pictures ahead of need on a thread of its own. A program that knows which large pictures
+// its start-up will read names them first thing; they are decoded while the rest of start-up runs,
+// and LoadPicture and LoadPictureColours hand out the decoded picture (waiting for it if it is
+// still being read) instead of reading the file again. What nobody asked for is dropped with the
+// preload. One preload at a time; everything here is thread-safe.
+#include <QImage>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zjh {
+
+class PicturePreload final {
+public:
+    struct Request {
+        QString file;
+        bool colours = false; // as LoadPictureColours reads it, else as LoadPicture does
+    };
+
+    // Starts reading `requests` in order. A second preload while one is alive reads nothing.
+    explicit PicturePreload(std::vector<Request> requests);
+    // Waits for the reading to end and drops every picture no one took.
+    ~PicturePreload();
+    PicturePreload(const PicturePreload&) = delete;
+    PicturePreload& operator=(const PicturePreload&) = delete;
+
+    // The preloaded picture of `file`, read the given way, once it is decoded; nullopt when no
+    // live preload was asked for it. Every caller gets the same (shared) picture.
+    static std::optional<QImage> Take(const QString& file, bool colours);
+
+    struct State; // the reading's shared state, known to the implementation only
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+} // namespace zjh
