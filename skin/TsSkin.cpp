@@ -181,9 +181,7 @@ void TsSkin::ApplySkin() {
         }
         backBitmap_ = QImage();
     }
-    QImage shape(w, h, QImage::Format_RGB32);
-    TsGdiFunc::StretchMask(maskBitmap_, shape, kMaskBorder);
-    form_->setMask(RegionFromBlack(shape));
+    form_->setMask(TsGdiFunc::StretchedMaskRegion(maskBitmap_, QSize(w, h), kMaskBorder));
     LayoutControls();
 }
 

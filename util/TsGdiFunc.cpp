@@ -2,6 +2,7 @@
 
 #include "platform/gui/CutGrid.h"
 #include "platform/gui/Picture.h"
+#include "platform/gui/Region.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -47,6 +48,19 @@ void TsGdiFunc::StretchMask(const QImage& s, QImage& d, int b) {
     CopyRect(s, {0, sh - b, b, sh}, d, {0, dh - b, b, dh});
     CopyRect(s, {b, sh - b, sw - b, sh}, d, {b, dh - b, dw - b, dh});
     CopyRect(s, {sw - b, sh - b, sw, sh}, d, {dw - b, dh - b, dw, dh});
+}
+
+QRegion TsGdiFunc::StretchedMaskRegion(const QImage& mask, QSize size, int b) {
+    const int w = std::max(size.width(), 1), h = std::max(size.height(), 1);
+    if (!mask.isNull() && mask.size() == QSize(w, h) && b >= 0 && w > 2 * b && h > 2 * b) {
+        const QRect centre(b, b, w - 2 * b, h - 2 * b);
+        QRegion shape = RegionFromBlack(mask) - centre;
+        if ((mask.pixel(w / 2, h / 2) & 0x00FFFFFFU) == 0) shape += centre;
+        return shape;
+    }
+    QImage stretched(w, h, QImage::Format_RGB32);
+    StretchMask(mask, stretched, b);
+    return RegionFromBlack(stretched);
 }
 
 void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2,

@@ -4,6 +4,7 @@
 #include "util/TsIni.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QString>
 
 namespace zjh {
@@ -12,6 +13,10 @@ class TsGdiFunc final {
 public:
     // Resizes `source` into `dest`'s current size keeping borders of `border` pixels.
     static void StretchMask(const QImage& source, QImage& dest, int border);
+    // The window shape (black pixels) of `mask` resized by StretchMask to `size`. At the mask's own
+    // size the borders are the mask's and the centre takes one colour, so no window-sized picture
+    // needs to be painted to find it.
+    static QRegion StretchedMaskRegion(const QImage& mask, QSize size, int border);
     // Resizes `source` into `dest`'s current size keeping the four corner pieces r1 (top-left),
     // r2 (top-right), r3 (bottom-left), r4 (bottom-right), given in `source`'s pixels.
     static void StretchByCorners(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,

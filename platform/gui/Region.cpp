@@ -8,24 +8,38 @@ namespace zjh {
 
 QRegion RegionFromBlack(const QImage& image) {
     if (image.isNull()) return {};
-    const QImage src = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+    // A one-bit shape is read as it is; other formats through 32-bit pixels.
+    const bool mono = image.format() == QImage::Format_Mono && image.colorCount() == 2;
+    const QImage src = mono || image.format() == QImage::Format_RGB32 ||
+                               image.format() == QImage::Format_ARGB32 ||
                                image.format() == QImage::Format_ARGB32_Premultiplied
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32);
+    const bool blackIndex[2] = {mono && (src.color(0) & 0x00FFFFFFU) == 0,
+                                mono && (src.color(1) & 0x00FFFFFFU) == 0};
+    std::vector<bool> black(static_cast<std::size_t>(src.width()));
     std::vector<QRect> rects;
     std::size_t bandStart = 0; // first rectangle of the previous row's band
     std::size_t bandEnd = 0;   // one past its last rectangle
     std::vector<QRect> row;
     for (int y = 0; y < src.height(); ++y) {
         row.clear();
-        const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        if (mono) {
+            const uchar* bits = src.constScanLine(y);
+            for (int x = 0; x < src.width(); ++x)
+                black[static_cast<std::size_t>(x)] = blackIndex[(bits[x >> 3] >> (7 - (x & 7))) & 1];
+        } else {
+            const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+            for (int x = 0; x < src.width(); ++x)
+                black[static_cast<std::size_t>(x)] = (line[x] & 0x00FFFFFFU) == 0;
+        }
         for (int x = 0; x < src.width();) {
-            if ((line[x] & 0x00FFFFFFU) != 0) {
+            if (!black[static_cast<std::size_t>(x)]) {
                 ++x;
                 continue;
             }
             const int start = x;
-            while (x < src.width() && (line[x] & 0x00FFFFFFU) == 0)
+            while (x < src.width() && black[static_cast<std::size_t>(x)])
                 ++x;
             row.emplace_back(start, y, x - start, 1);
         }

@@ -1,11 +1,14 @@
 #include "util/TsGdiFunc.h"
 
 #include "platform/gui/Picture.h"
+#include "platform/gui/Region.h"
 #include "util/TsFunction.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace zjh {
 namespace {
@@ -46,6 +49,26 @@ TEST(TsGdiFunc, StretchMaskLargerTargetKeepsCornersAndStretchesEdges) {
     EXPECT_EQ(d.pixel(185, 3), s.pixel(45, 3));
     EXPECT_EQ(d.pixel(100, 60), s.pixel(30, 30)); // interior: centre colour
     EXPECT_EQ(d.pixel(20, 0), s.pixel(20, 0));    // top edge begins at the border
+}
+
+// The shape found without painting at the mask's own size is the shape of the painted stretch, for
+// masks in colour and in one bit, with a black or a white centre, and at other sizes too.
+TEST(TsGdiFunc, TheStretchedMaskShapeIsTheShapeOfThePaintedStretch) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 12; ++round) {
+        QImage mask(61, 47, QImage::Format_RGB32);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x)
+                mask.setPixel(x, y, rng() % 3 == 0 ? qRgb(0, 0, 0) : qRgb(200, 0, rng() % 2));
+        mask.setPixel(30, 23, round % 2 ? qRgb(0, 0, 0) : qRgb(9, 9, 9)); // the centre pixel
+        const QImage source = round % 4 < 2 ? mask : BlackShape(mask);
+        for (const QSize size : {mask.size(), QSize(90, 80), QSize(30, 20)}) {
+            QImage painted(size, QImage::Format_RGB32);
+            TsGdiFunc::StretchMask(source, painted, 20);
+            EXPECT_EQ(TsGdiFunc::StretchedMaskRegion(source, size, 20), RegionFromBlack(painted))
+                << round << " at " << size.width() << " x " << size.height();
+        }
+    }
 }
 
 TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
