@@ -82,6 +82,9 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
         resize(back.size());
     else
         resize(kClientWidth, kClientHeight);
+    // The stretched background covers every pixel: nothing needs filling under it first. Without
+    // one the window keeps its plain colour.
+    if (!back.isNull()) setAttribute(Qt::WA_OpaquePaintEvent);
     // The advice popups are child windows over the table, hidden until the round needs them.
     popups_ = {new TF_qipai(this), new TFT_BIPAI(this), new TFt_nomoney(this)};
     popups_[0]->move(TF_qipai::kPlace);
