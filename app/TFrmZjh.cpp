@@ -49,6 +49,7 @@
 #include <malloc.h>
 #endif
 #include <thread>
+#include <utility>
 
 namespace zjh {
 namespace {
@@ -67,8 +68,12 @@ void ReleaseFreeMemory() {
 
 } // namespace
 
-TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent)
+TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<LaunchArgument>& launch)
     : QWidget(parent, Qt::FramelessWindowHint), appDir_(appDir), skinDir_(appDir + "zjh/skin/") {
+    if (launch) {
+        SendLaunchLogin(*launch);
+        loginSentEarly_ = true;
+    }
     InstallFontSubstitutions();
     setWindowTitle(QStringLiteral("诈金花"));
     setMinimumSize(kMinClientWidth, kMinClientHeight);
@@ -239,14 +244,7 @@ void TFrmZjh::CreateControls() {
 bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
     if (!complete_) return false;
     if (launch) {
-        link_.ServerAddress = launch->serverAddress;
-        link_.ServerPort = launch->serverPort;
-        myPosition_ = launch->position;
-        myUserId_ = launch->userId;
-        link_.UserId = launch->userId;
-        link_.Password = Utf8ToGbk(launch->password);
-        link_.TableNumber = launch->TableNumber();
-        link_.SendLogin(link_.UserId, myPosition_, link_.Password);
+        if (!std::exchange(loginSentEarly_, false)) SendLaunchLogin(*launch);
     } else {
         const auto choice = AskLogin(appDir_ + "config/Login.ini", nullptr);
         if (!choice) return false;
@@ -270,6 +268,18 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
             link_.Queue(), [this](wire::ByteView r) { dispatch_.Dispatch(r); }, LogApp());
     heartbeat_.Start(FirstSend::Now);
     return true;
+}
+
+void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {
+    link_.ServerAddress = launch.serverAddress;
+    link_.ServerPort = launch.serverPort;
+    myPosition_ = launch.position;
+    myUserId_ = launch.userId;
+    link_.UserId = launch.userId;
+    link_.Password = Utf8ToGbk(launch.password);
+    link_.TableNumber = launch.TableNumber();
+    link_.SendLogin(link_.UserId, myPosition_, link_.Password);
+    loginSent_ = true;
 }
 
 void TFrmZjh::OnLoginReply(const LoginReply& r) {

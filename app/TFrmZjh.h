@@ -59,8 +59,11 @@ class TZjhWave;
 class TFrmZjh final : public QWidget {
 public:
     // Builds the whole table from the executable folder `appDir` (with a trailing "/"). Sends
-    // nothing until LogIn.
-    explicit TFrmZjh(const QString& appDir, QWidget* parent = nullptr);
+    // nothing until LogIn, unless `launch` is given: then the login goes out before anything is
+    // built, so that the server checks the password while the table is being made, and the first
+    // LogIn by a launch argument does the rest without sending it again.
+    explicit TFrmZjh(const QString& appDir, QWidget* parent = nullptr,
+                     const std::optional<LaunchArgument>& launch = std::nullopt);
     ~TFrmZjh() override;
 
     // Fills the link and sends the login: by the launch argument, or by the login dialog when
@@ -147,6 +150,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void SendLaunchLogin(const LaunchArgument& launch);
     void CreateControls();
     void CreateSprites();
     void CreateSeats();
@@ -218,6 +222,7 @@ private:
     std::uint32_t myUserId_ = 0;
     bool loggedIn_ = false;
     bool loginSent_ = false;
+    bool loginSentEarly_ = false; // by the constructor, for the first LogIn to take over
     std::optional<int> loginResult_;
 
     // Last: the poll and the heartbeat use the link, and go before it.

@@ -70,6 +70,14 @@ int main(int argc, char** argv) {
         }
     }
 
+    // SIGTERM and SIGINT close the table as its close button does, logout included. They are
+    // caught from here on, since the login may go out while the window is still being built; one
+    // that comes before the window stands waits in the pipe until the event loop runs.
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
+        std::signal(SIGTERM, onSignal);
+        std::signal(SIGINT, onSignal);
+    }
+
     // The large pictures of the table are read on another thread while Qt starts up and the
     // window is built; whatever the window does not take is dropped once it stands.
     std::optional<zjh::PicturePreload> preload;
@@ -85,13 +93,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    zjh::TFrmZjh window(appDir);
+    zjh::TFrmZjh window(appDir, nullptr, launch);
     preload.reset();
-    // SIGTERM and SIGINT close the table as its close button does, logout included.
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) == 0) {
-        std::signal(SIGTERM, onSignal);
-        std::signal(SIGINT, onSignal);
-    }
     QSocketNotifier signalNotifier(signalPipe[0], QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &window, [&] {
         char byte = 0;
