@@ -1,6 +1,7 @@
 #include "app/TFrmZjh.h"
 
 #include "app/AppTimings.h"
+#include "app/BandedBackground.h"
 #include "app/TFrmLoginForm.h"
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
@@ -157,7 +158,7 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
     loginWait_.setSingleShot(true);
     loginWait_.setInterval(timings::kLoginReplyWait);
-    connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [this] {
+    connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [] {
         std::fprintf(stderr, "zjh-client: no answer from the game server to the login within %d s\n",
                      static_cast<int>(timings::kLoginReplyWait.count() / 1000));
         QApplication::exit(1);
@@ -216,7 +217,7 @@ void TFrmZjh::OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std:
 }
 
 void TFrmZjh::CreateControls() {
-    img_back_ = new QLabel(this);
+    img_back_ = new BandedBackground(this);
     img_back_->setObjectName("img_back");
     B_Min = new SkinButton(this);
     B_Min->setObjectName("B_Min");

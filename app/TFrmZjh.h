@@ -55,6 +55,7 @@ class TZjhCommon;
 class TZjhEndScreen;
 class TZjhUser;
 class TZjhWave;
+class BandedBackground;
 
 class TFrmZjh final : public QWidget {
 public:
@@ -164,7 +165,7 @@ private:
     QString appDir_;
     QString skinDir_;
     TsSkin* skin_ = nullptr;
-    QLabel* img_back_ = nullptr;
+    BandedBackground* img_back_ = nullptr;
     TD2_Manager* manager_ = nullptr;
     SkinButton* B_Min = nullptr;
     SkinButton* B_Close = nullptr;

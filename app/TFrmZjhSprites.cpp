@@ -1,6 +1,8 @@
 // The table window's sprites and seats, and where everything goes when the window changes size.
 #include "app/TFrmZjh.h"
 
+#include "app/BandedBackground.h"
+
 #include "platform/gui/Picture.h"
 #include "room/TfrmMainForm.h"
 #include "skin/TsSkin.h"
@@ -199,6 +201,13 @@ void TFrmZjh::FormResize() {
         // A layout formula that cannot be evaluated leaves the rest where it was.
         ReportCaught(LogApp(), "skin layout", e.what());
     }
+    // Only the background around the table and the room panel is ever seen.
+    QRegion seen(rect());
+    if (manager_) seen -= manager_->geometry();
+    // The panel's rounded corners are cut away by its shape: the background shows there.
+    if (room_)
+        seen -= room_->mask().isEmpty() ? QRegion(room_->geometry()) : room_->mask().translated(room_->pos());
+    img_back_->KeepOnly(seen);
     laidOutSize_ = size();
 }
 

@@ -52,10 +52,13 @@ measure() { # name, command...
   c0=$(cpu "$pid")
   sleep "$idle"
   c1=$(cpu "$pid")
+  # The server checks a password in full only at an account's first login; later logins of the
+  # same account are recognised at once. The first start shows the wait for that check.
   local sorted
-  sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
-  printf '%-14s mapped ms (min..max of %d): %s| RSS %s MB | idle CPU %.3f %% of a core over %s s\n' \
-    "$name" "$runs" "$sorted" "$(rss "$pid")" "$(echo "$c0 $c1 $idle" | awk '{print 100 * ($2 - $1) / $3}')" "$idle"
+  sorted=$(printf '%s\n' "${times[@]:1}" | sort -n | tr '\n' ' ')
+  printf '%-14s mapped ms: first login %s | later logins (min..max of %d): %s| RSS %s MB | idle CPU %.3f %% of a core over %s s\n' \
+    "$name" "${times[0]}" "$((runs - 1))" "$sorted" "$(rss "$pid")" \
+    "$(echo "$c0 $c1 $idle" | awk '{print 100 * ($2 - $1) / $3}')" "$idle"
   kill "$pid"
 }
 
