@@ -15,6 +15,8 @@ inline constexpr int kMaxGridCells = 4096;
 
 // Cells of `cell` size. Empty when the grid or the cell size is empty or too large. A cell lying
 // wholly inside the sheet keeps the sheet's pixel format; the others are ARGB32 premultiplied.
+// A 32-bit cell inside the sheet shows the sheet's own pixels without a copy: its rows are the
+// sheet's rows (bytesPerLine() is the sheet's), so read it row by row, never as one block.
 std::vector<QImage> CutGrid(const QImage& sheet, QSize cell, int columns, int rows);
 
 // Cells of sheet width / columns by sheet height / rows; the remainder pixels are left out.

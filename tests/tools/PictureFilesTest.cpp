@@ -159,6 +159,15 @@ TEST(PictureFiles, MasksAreBlackInsideAndRoundedAtTheCorners) {
     }
 }
 
+// A picture's pixels row by row: a cell cut from a sheet keeps the sheet's longer rows.
+QByteArray PixelBytes(const QImage& image) {
+    QByteArray bytes;
+    for (int y = 0; y < image.height(); ++y)
+        bytes.append(reinterpret_cast<const char*>(image.constScanLine(y)),
+                     image.width() * image.depth() / 8);
+    return bytes;
+}
+
 int CountPixels(const QImage& cell, bool (*test)(QRgb)) {
     int n = 0;
     for (int y = 0; y < cell.height(); ++y)
@@ -192,8 +201,7 @@ TEST(PictureFiles, CardSheetHasEveryFaceInItsSuitColour) {
         }
         // The face is light: mostly white paper.
         EXPECT_GT(CountPixels(face, [](QRgb c) { return qGray(c) > 235; }), 71 * 96 / 3) << "card " << v;
-        const QByteArray bits(reinterpret_cast<const char*>(face.constBits()), face.sizeInBytes());
-        EXPECT_TRUE(seen.insert(bits).second) << "card " << v << " repeats another face";
+        EXPECT_TRUE(seen.insert(PixelBytes(face)).second) << "card " << v << " repeats another face";
     }
     const QImage& back = cells[2 * 14 + 13];
     EXPECT_LT(CountPixels(back, [](QRgb c) { return qGray(c) > 235; }), 71 * 96 / 4)
