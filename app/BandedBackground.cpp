@@ -21,8 +21,15 @@ void BandedBackground::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter p(this);
-    for (const auto& [at, band] : bands_)
+    // What no band covers (the window grew while its background file could not be read again)
+    // takes the plain window colour.
+    QRegion rest = event->region();
+    for (const auto& [at, band] : bands_) {
         if (event->region().intersects(QRect(at, band.size()))) p.drawImage(at, band);
+        rest -= QRect(at, band.size());
+    }
+    for (const QRect& r : rest)
+        p.fillRect(r, palette().window());
 }
 
 } // namespace zjh

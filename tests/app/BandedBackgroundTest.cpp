@@ -35,9 +35,10 @@ TEST(BandedBackground, KeepsOnlyWhatIsSeenAndShowsItInPlace) {
     EXPECT_EQ(shown.pixel(10, 5), qRgb(10, 5, 7));             // the top strip
     EXPECT_EQ(shown.pixel(280, 150), qRgb(280 % 256, 150, 7)); // the right column
 
-    // No new picture: what was kept stays.
+    // No new picture: what was kept stays, and a place no band covers takes the plain colour.
     back.KeepOnly(QRegion(0, 0, 10, 10));
     EXPECT_EQ(back.Bands().size(), 2u);
+    EXPECT_EQ(back.grab().toImage().pixel(100, 100), back.palette().window().color().rgb());
 }
 
 } // namespace
