@@ -109,6 +109,9 @@ void TsSkin::LoadFormSkin() {
 void TsSkin::LoadButtonSkin(SkinButton& button, const QString& fileName) {
     TsGdiFunc::SplitButtonStrip(skinDir_ + fileName, 5, &button.DefImage, &button.DefActiveImage,
                                 &button.DefDownImage, &button.DefDisableImage, &button.DefMask);
+    // Only black or not matters in the mask: one bit a pixel, which also lets go of the colour
+    // strip the mask frame was cut from.
+    button.DefMask = BlackShape(button.DefMask);
     if (button.DefImage.isNull()) return;
     button.UpdateShape();
     button.resize(button.DefImage.size());

@@ -117,6 +117,7 @@ TEST_F(TsSkinTest, ControlsAreLaidOutByNameAndButtonsSkinned) {
     EXPECT_EQ(send->DefDownImage.pixel(0, 0), qRgb(90, 0, 0));
     EXPECT_EQ(send->DefDisableImage.pixel(0, 0), qRgb(130, 0, 0));
     EXPECT_EQ(send->mask(), QRegion(0, 0, 8, 12));
+    EXPECT_EQ(send->DefMask.format(), QImage::Format_Mono) << "kept in one bit a pixel";
     EXPECT_EQ(skin->BackBitmap().size(), QSize(60, 40));
     EXPECT_EQ(skin->R4(), (TsRect{50, 30, 60, 40}));
 
