@@ -10,7 +10,7 @@ void BandedBackground::KeepOnly(const QRegion& visible) {
     const QPixmap full = pixmap();
     if (full.isNull()) return;
     bands_.clear();
-    for (const QRect& r : visible& QRegion(full.rect()))
+    for (const QRect& r : visible.intersected(full.rect()))
         bands_.emplace_back(r.topLeft(), full.copy(r).toImage());
     setPixmap(QPixmap());
 }

@@ -1,6 +1,6 @@
 #include "app/StartupPictures.h"
 
-#include "util/Gbk.h"
+#include "skin/TsSkin.h"
 #include "util/TsIni.h"
 
 #include <QFile>
@@ -14,10 +14,9 @@ void addSkin(std::vector<PicturePreload::Request>& out, const QString& dir, cons
     try {
         TsIni ini;
         ini.LoadFromFile(QFile::encodeName(dir + iniName).toStdString());
-        if (const QString back = fromGbk(ini.ReadString("Form", "backbmp", "")); !back.isEmpty())
-            out.push_back({dir + back, false});
-        if (const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", "")); !mask.isEmpty())
-            out.push_back({dir + mask, true});
+        const auto [back, mask] = TsSkin::FormPicturesOf(ini);
+        if (!back.isEmpty()) out.push_back({dir + back, false});
+        if (!mask.isEmpty()) out.push_back({dir + mask, true});
     } catch (const std::exception&) {
         // The window meets the unreadable skin itself and says so.
     }

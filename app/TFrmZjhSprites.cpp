@@ -2,7 +2,6 @@
 #include "app/TFrmZjh.h"
 
 #include "app/BandedBackground.h"
-
 #include "platform/gui/Picture.h"
 #include "room/TfrmMainForm.h"
 #include "skin/TsSkin.h"

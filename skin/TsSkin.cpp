@@ -79,9 +79,13 @@ void TsSkin::LoadSkin(QLabel* backImage, const QString& skinDir, const QString& 
     LayoutControls();
 }
 
+TsSkin::FormPictures TsSkin::FormPicturesOf(const TsIni& ini) {
+    return {fromGbk(ini.ReadString("Form", "backbmp", "")), fromGbk(ini.ReadString("Form", "maskbmp", ""))};
+}
+
 void TsSkin::LoadFormSkin() {
     const TsIni ini = ReadIni();
-    const QString back = fromGbk(ini.ReadString("Form", "backbmp", ""));
+    const auto [back, mask] = FormPicturesOf(ini);
     if (!back.isEmpty()) {
         if (QImage picture = loadIfExists(skinDir_ + back); !picture.isNull()) {
             backBitmap_ = picture;
@@ -89,7 +93,6 @@ void TsSkin::LoadFormSkin() {
             backSize_ = picture.size();
         }
     }
-    const QString mask = fromGbk(ini.ReadString("Form", "maskbmp", ""));
     if (!mask.isEmpty()) {
         if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull())
             maskBitmap_ = BlackShape(picture);

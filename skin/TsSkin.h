@@ -48,6 +48,13 @@ public:
     // throws EMathError.
     int EvalLayoutValue(std::string_view text) const;
 
+    // The background and shape-mask files the skin file names in its [Form] section (empty when
+    // it names none), as read by LoadSkin.
+    struct FormPictures {
+        QString back, mask;
+    };
+    static FormPictures FormPicturesOf(const TsIni& ini);
+
     // Controls the layout may move: every widget of the window except plain labels, pictures and
     // tool buttons, which stand for the skin's non-windowed controls.
     static bool IsWindowedControl(const QWidget* widget);

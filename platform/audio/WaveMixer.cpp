@@ -36,6 +36,7 @@ int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
     alGetError();
     Sound s;
     s.name = name;
+    s.length = std::chrono::milliseconds(wave.Frames() * 1000 / wave.sampleRate);
     alGenBuffers(1, &s.buffer);
     if (alGetError() != AL_NO_ERROR) return -1;
     alBufferData(s.buffer, wave.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, wave.samples.data(),
@@ -92,14 +93,7 @@ void WaveMixer::Play(int index) {
     if (!s) return;
     // The output mixes only while something may sound: as long as this sound lasts, or for good
     // while it loops.
-    ALint bytes = 0, frequency = 0, channels = 0, bits = 0;
-    alGetBufferi(s->buffer, AL_SIZE, &bytes);
-    alGetBufferi(s->buffer, AL_FREQUENCY, &frequency);
-    alGetBufferi(s->buffer, AL_CHANNELS, &channels);
-    alGetBufferi(s->buffer, AL_BITS, &bits);
-    const long long frameBytes = static_cast<long long>(channels) * (bits / 8);
-    const long long ms = frequency > 0 && frameBytes > 0 ? bytes / frameBytes * 1000 / frequency : 0;
-    if (device_) device_->KeepMixing(s->loop ? std::chrono::hours(24) : std::chrono::milliseconds(ms));
+    if (device_) device_->KeepMixing(s->loop ? std::chrono::hours(24) : s->length);
     // Playing a playing source restarts it from its beginning.
     alSourcePlay(s->source);
 }

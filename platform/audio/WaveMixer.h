@@ -11,6 +11,7 @@
 
 #include <AL/al.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ private:
         ALuint source = 0;
         int volume = 0;
         bool loop = false;
+        std::chrono::milliseconds length{0}; // how long one play sounds
     };
     const Sound* At(int index) const;
 
