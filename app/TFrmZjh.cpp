@@ -184,8 +184,12 @@ void TFrmZjh::CreateTableObjects() {
     moveMng_->GatherMode = true;
     cards_ = std::make_unique<TCardMng>(skinDir_ + "poker.bmp");
     chips_ = std::make_unique<TChipsMng>(skinDir_ + "jel_jetton.bmp");
-    wave_ = std::make_unique<TZjhWave>(*common_, appDir_ + "zjh/res/");
     cfg_ = std::make_unique<TCFG>((appDir_ + "config").toStdString());
+}
+
+TZjhWave& TFrmZjh::Wave() const {
+    if (!wave_) wave_ = std::make_unique<TZjhWave>(*common_, appDir_ + "zjh/res/");
+    return *wave_;
 }
 
 QWidget* TFrmZjh::FoldOnlyPopup() const {
@@ -302,9 +306,13 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         if (OnLoggedIn) OnLoggedIn(r);
         show();
         move(x(), 0);
-        // Creation leaves the pictures it read and let go scattered through the heap: give those
-        // pages back once, after the first paint.
-        QTimer::singleShot(0, this, [] { ReleaseFreeMemory(); });
+        // Nothing on screen needs the sounds: their loading thread starts once the window is up
+        // rather than competing with its creation. Creation leaves the pictures it read and let
+        // go scattered through the heap: give those pages back once.
+        QTimer::singleShot(0, this, [this] {
+            Wave();
+            ReleaseFreeMemory();
+        });
         return;
     }
     if (r.result == 1) {

@@ -92,7 +92,8 @@ public:
     TZjhCommon& Common() const { return *common_; }
     const TCardMng& Cards() const { return *cards_; }
     const TChipsMng& Chips() const { return *chips_; }
-    TZjhWave& Wave() const { return *wave_; }
+    // The sounds start loading once the table is on screen; asked for earlier, they load now.
+    TZjhWave& Wave() const;
     const TCFG& Config() const { return *cfg_; }
     TZjhUser& Seat(int index) const { return *seats_.at(static_cast<std::size_t>(index)); }
     TfrmMainForm& RoomPanel() const { return *room_; }
@@ -194,7 +195,7 @@ private:
     std::unique_ptr<TMoveMng> moveMng_;
     std::unique_ptr<TCardMng> cards_;
     std::unique_ptr<TChipsMng> chips_;
-    std::unique_ptr<TZjhWave> wave_;
+    mutable std::unique_ptr<TZjhWave> wave_;
     std::unique_ptr<TCFG> cfg_;
     std::unique_ptr<THeadImgMng> heads_;
     std::array<std::unique_ptr<TZjhUser>, 6> seats_;

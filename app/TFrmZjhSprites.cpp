@@ -137,7 +137,7 @@ void TFrmZjh::CreateSeats() {
     for (std::size_t i = 0; i < seats_.size(); ++i)
         dealt[i] = seats_[i].get();
     cardDeal_->SetSeats(dealt);
-    cardDeal_->SetOnCardSound([this] { wave_->PlayCard(); });
+    cardDeal_->SetOnCardSound([this] { Wave().PlayCard(); });
     readyButton_ = layers.Add<TD2_Button>();
     readyButton_->SetName("b_ready");
     readyButton_->LoadFromFile(skinDir_ + "start.bmp", 3);
@@ -193,19 +193,30 @@ void TFrmZjh::FormResize() {
         if (room_) room_->move(box_.left + 5, 26);
         LayoutSeats();
     }
+    // Only the background around the table and the room panel is ever seen, so only that is
+    // painted and kept.
+    const auto seenNow = [this] {
+        QRegion seen(rect());
+        if (manager_) seen -= manager_->geometry();
+        // The panel's rounded corners are cut away by its shape: the background shows there.
+        if (room_)
+            seen -=
+                room_->mask().isEmpty() ? QRegion(room_->geometry()) : room_->mask().translated(room_->pos());
+        return seen;
+    };
+    QRegion seen = seenNow();
     try {
-        skin_->ApplySkin();
+        skin_->ApplySkin(seen);
+        // A skin file may itself place the table or the panel: then paint what shows now.
+        if (QRegion after = seenNow(); after != seen) {
+            seen = std::move(after);
+            skin_->ApplySkin(seen);
+        }
         skin_->LayoutSprites(manager_->Layers());
     } catch (const std::exception& e) {
         // A layout formula that cannot be evaluated leaves the rest where it was.
         ReportCaught(LogApp(), "skin layout", e.what());
     }
-    // Only the background around the table and the room panel is ever seen.
-    QRegion seen(rect());
-    if (manager_) seen -= manager_->geometry();
-    // The panel's rounded corners are cut away by its shape: the background shows there.
-    if (room_)
-        seen -= room_->mask().isEmpty() ? QRegion(room_->geometry()) : room_->mask().translated(room_->pos());
     img_back_->KeepOnly(seen);
     laidOutSize_ = size();
 }

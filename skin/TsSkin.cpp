@@ -168,6 +168,14 @@ const QImage& TsSkin::BackBitmap() const {
 }
 
 void TsSkin::ApplySkin() {
+    applySkin(nullptr);
+}
+
+void TsSkin::ApplySkin(const QRegion& shown) {
+    applySkin(&shown);
+}
+
+void TsSkin::applySkin(const QRegion* shown) {
     if (!form_) return;
     const int w = std::max(form_->width(), 1), h = std::max(form_->height(), 1);
     if (backImage_) {
@@ -179,7 +187,10 @@ void TsSkin::ApplySkin() {
         if (TsGdiFunc::RectWidth(r1_) != 0) {
             QImage stretched(
                 w, h, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-            TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
+            if (shown)
+                TsGdiFunc::StretchByCornersWithin(source, stretched, r1_, r2_, r3_, r4_, *shown);
+            else
+                TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
             // Handed over, not copied: the label's picture is the only copy of the stretched background.
             backImage_->setPixmap(QPixmap::fromImage(std::move(stretched)));
         } else {

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QString>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,9 @@ public:
     void LayoutControls();
     // Fits the background and the window shape to the window's size and lays the controls out.
     void ApplySkin();
+    // The same, with the background painted only inside `shown`: a window that covers the rest
+    // with its own children never sees it, and keeps only what it shows.
+    void ApplySkin(const QRegion& shown);
     // Places the named sprites of a layer collection.
     void LayoutSprites(TD2_Layers& layers);
     void Minimize();
@@ -76,6 +80,7 @@ public:
 
 private:
     TsIni ReadIni() const;
+    void applySkin(const QRegion* shown);
     // The form's controls, less those of a skinned window inside it.
     std::vector<QWidget*> OwnControls() const;
     void LoadButtonSkin(SkinButton& button, const QString& fileName);

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
+#include <array>
+#include <utility>
 
 namespace zjh {
 namespace {
@@ -63,20 +65,49 @@ QRegion TsGdiFunc::StretchedMaskRegion(const QImage& mask, QSize size, int b) {
     return RegionFromBlack(stretched);
 }
 
+namespace {
+
+// The eight pieces of a resize around four corners, as (source, dest) rectangles; the centre is
+// not among them.
+std::array<std::pair<TsRect, TsRect>, 8> cornerPieces(QSize s, QSize d, const TsRect& r1, const TsRect& r2,
+                                                      const TsRect& r3, const TsRect& r4) {
+    const int sh = s.height(), dw = d.width(), dh = d.height();
+    const int h1 = TsGdiFunc::RectHeight(r1), w2 = TsGdiFunc::RectWidth(r2), h3 = TsGdiFunc::RectHeight(r3);
+    const int w4 = TsGdiFunc::RectWidth(r4), h4 = TsGdiFunc::RectHeight(r4);
+    return {{{r1, r1},
+             {{r1.Right, 0, r2.Left, h1}, {r1.Right, 0, dw - w2, h1}},
+             {r2, {dw - w2, r2.Top, dw, r2.Bottom}},
+             {{0, r1.Bottom, r1.Right, r3.Top}, {0, r1.Bottom, r1.Right, dh - h3}},
+             {{r2.Left, r2.Bottom, r2.Right, r4.Top}, {dw - w2, r2.Bottom, dw, dh - h4}},
+             {r3, {0, dh - h3, r3.Right, dh}},
+             {{r3.Right, r3.Top, r4.Left, sh}, {r3.Right, dh - h3, dw - w4, dh}},
+             {r4, {dw - w4, dh - h4, dw, dh}}}};
+}
+
+} // namespace
+
 void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2,
                                  const TsRect& r3, const TsRect& r4) {
     fillWithCentre(s, d);
-    const int sh = s.height(), dw = d.width(), dh = d.height();
-    const int h1 = RectHeight(r1), w2 = RectWidth(r2), h3 = RectHeight(r3);
-    const int w4 = RectWidth(r4), h4 = RectHeight(r4);
-    CopyRect(s, r1, d, r1);
-    CopyRect(s, {r1.Right, 0, r2.Left, h1}, d, {r1.Right, 0, dw - w2, h1});
-    CopyRect(s, r2, d, {dw - w2, r2.Top, dw, r2.Bottom});
-    CopyRect(s, {0, r1.Bottom, r1.Right, r3.Top}, d, {0, r1.Bottom, r1.Right, dh - h3});
-    CopyRect(s, {r2.Left, r2.Bottom, r2.Right, r4.Top}, d, {dw - w2, r2.Bottom, dw, dh - h4});
-    CopyRect(s, r3, d, {0, dh - h3, r3.Right, dh});
-    CopyRect(s, {r3.Right, r3.Top, r4.Left, sh}, d, {r3.Right, dh - h3, dw - w4, dh});
-    CopyRect(s, r4, d, {dw - w4, dh - h4, dw, dh});
+    for (const auto& [from, to] : cornerPieces(s.size(), d.size(), r1, r2, r3, r4))
+        CopyRect(s, from, d, to);
+}
+
+void TsGdiFunc::StretchByCornersWithin(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2,
+                                       const TsRect& r3, const TsRect& r4, const QRegion& only) {
+    if (d.isNull()) return;
+    QPainter p(&d);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.setClipRegion(only);
+    p.fillRect(d.rect(), s.isNull() ? QColor(Qt::black) : s.pixelColor(s.width() / 2, s.height() / 2));
+    if (s.isNull()) return;
+    for (const auto& [from, to] : cornerPieces(s.size(), d.size(), r1, r2, r3, r4)) {
+        const QRect src = toQRect(from), dst = toQRect(to);
+        if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0 &&
+            only.intersects(dst))
+            p.drawImage(dst, s, src);
+    }
 }
 
 void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2,

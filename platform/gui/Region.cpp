@@ -2,9 +2,29 @@
 
 #include <QRect>
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zjh {
+
+namespace {
+
+// Each byte of a one-bit row spread over eight bytes of 0 or 1, most significant bit first.
+struct SpreadBits {
+    std::array<std::array<std::uint8_t, 8>, 256> bytes{};
+    constexpr SpreadBits() {
+        for (int v = 0; v < 256; ++v)
+            for (int bit = 0; bit < 8; ++bit)
+                bytes[static_cast<std::size_t>(v)][static_cast<std::size_t>(bit)] =
+                    static_cast<std::uint8_t>((v >> (7 - bit)) & 1);
+    }
+};
+constexpr SpreadBits kSpread;
+
+} // namespace
 
 QRegion RegionFromBlack(const QImage& image) {
     if (image.isNull()) return {};
@@ -15,49 +35,55 @@ QRegion RegionFromBlack(const QImage& image) {
                                image.format() == QImage::Format_ARGB32_Premultiplied
                            ? image
                            : image.convertToFormat(QImage::Format_ARGB32);
-    const bool blackIndex[2] = {mono && (src.color(0) & 0x00FFFFFFU) == 0,
-                                mono && (src.color(1) & 0x00FFFFFFU) == 0};
-    std::vector<bool> black(static_cast<std::size_t>(src.width()));
+    const bool black0 = mono && (src.color(0) & 0x00FFFFFFU) == 0;
+    const bool black1 = mono && (src.color(1) & 0x00FFFFFFU) == 0;
+    const int width = src.width(), height = src.height();
+    const auto columns = static_cast<std::size_t>(width);
+    // One byte a pixel, 1 for black, with room for a whole last byte of bits.
+    std::vector<std::uint8_t> black(columns + 8);
     std::vector<QRect> rects;
-    std::size_t bandStart = 0; // first rectangle of the previous row's band
-    std::size_t bandEnd = 0;   // one past its last rectangle
-    std::vector<QRect> row;
-    for (int y = 0; y < src.height(); ++y) {
-        row.clear();
+    std::vector<std::pair<int, int>> runs, bandRuns; // [start, end) of this row and of the band above
+    std::size_t bandStart = 0;                       // first rectangle of the band above
+    bool bandOpen = false;                           // the row above had runs
+    for (int y = 0; y < height; ++y) {
         if (mono) {
             const uchar* bits = src.constScanLine(y);
-            for (int x = 0; x < src.width(); ++x)
-                black[static_cast<std::size_t>(x)] = blackIndex[(bits[x >> 3] >> (7 - (x & 7))) & 1];
+            if (black0 == black1) {
+                std::fill(black.begin(), black.end(), std::uint8_t{black0});
+            } else {
+                for (std::size_t byte = 0; byte * 8 < columns; ++byte) {
+                    const uchar v = black1 ? bits[byte] : static_cast<uchar>(~bits[byte]);
+                    std::memcpy(black.data() + byte * 8, kSpread.bytes[v].data(), 8);
+                }
+            }
         } else {
             const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
-            for (int x = 0; x < src.width(); ++x)
-                black[static_cast<std::size_t>(x)] = (line[x] & 0x00FFFFFFU) == 0;
+            for (std::size_t x = 0; x < columns; ++x)
+                black[x] = (line[x] & 0x00FFFFFFU) == 0;
         }
-        for (int x = 0; x < src.width();) {
-            if (!black[static_cast<std::size_t>(x)]) {
+        runs.clear();
+        const std::uint8_t* row = black.data();
+        for (std::size_t x = 0; x < columns;) {
+            if (!row[x]) {
                 ++x;
                 continue;
             }
-            const int start = x;
-            while (x < src.width() && black[static_cast<std::size_t>(x)])
+            const std::size_t start = x;
+            while (x < columns && row[x])
                 ++x;
-            row.emplace_back(start, y, x - start, 1);
+            runs.emplace_back(static_cast<int>(start), static_cast<int>(x));
         }
-        const bool sameAsAbove =
-            !row.empty() && bandEnd - bandStart == row.size() && rects[bandStart].bottom() == y - 1 && [&] {
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    if (rects[bandStart + i].left() != row[i].left() ||
-                        rects[bandStart + i].right() != row[i].right())
-                        return false;
-                return true;
-            }();
-        if (sameAsAbove) {
-            for (std::size_t i = bandStart; i < bandEnd; ++i)
+        if (runs.empty()) {
+            bandOpen = false;
+        } else if (bandOpen && runs == bandRuns) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i)
                 rects[i].setBottom(y);
-        } else if (!row.empty()) {
+        } else {
             bandStart = rects.size();
-            rects.insert(rects.end(), row.begin(), row.end());
-            bandEnd = rects.size();
+            for (const auto& [from, to] : runs)
+                rects.emplace_back(from, y, to - from, 1);
+            bandRuns.swap(runs);
+            bandOpen = true;
         }
     }
     QRegion region;
@@ -71,11 +97,13 @@ QImage BlackShape(const QImage& image) {
     QImage shape(src.size(), QImage::Format_Mono);
     if (shape.isNull()) return {};
     shape.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    for (int y = 0; y < src.height(); ++y) {
+    const int width = src.width(), height = src.height();
+    const auto lineBytes = static_cast<std::size_t>(shape.bytesPerLine());
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         uchar* bits = shape.scanLine(y);
-        std::fill(bits, bits + shape.bytesPerLine(), uchar{0});
-        for (int x = 0; x < src.width(); ++x)
+        std::fill(bits, bits + lineBytes, uchar{0});
+        for (int x = 0; x < width; ++x)
             if ((line[x] & 0x00FFFFFFU) != 0) bits[x >> 3] |= static_cast<uchar>(0x80U >> (x & 7));
     }
     return shape;

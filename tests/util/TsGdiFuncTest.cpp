@@ -93,6 +93,27 @@ TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
     EXPECT_EQ(d.pixel(0, 100), s.pixel(0, 40));    // the left strip between r1 and r3
 }
 
+// Painting only where the window shows its background gives the full resize's pixels there and
+// leaves every other pixel as it was, at a larger and at a smaller size.
+TEST(TsGdiFunc, StretchByCornersWithinPaintsOnlyTheShownPartExactlyAsTheWholeResize) {
+    const QImage s = numbered(100, 80);
+    const TsRect r1{0, 0, 30, 20}, r2{70, 0, 100, 25}, r3{0, 60, 35, 80}, r4{75, 55, 100, 80};
+    const QRgb untouched = blank(1, 1).pixel(0, 0);
+    for (const QSize size : {QSize(300, 200), QSize(90, 70)}) {
+        QImage whole = blank(size.width(), size.height());
+        TsGdiFunc::StretchByCorners(s, whole, r1, r2, r3, r4);
+        // A frame with a hole, like the strips around the table, plus a corner notch.
+        const QRegion shown = QRegion(0, 0, size.width(), size.height()) -
+                              QRegion(10, 22, size.width() - 40, size.height() - 30) + QRegion(40, 40, 5, 5);
+        QImage part = blank(size.width(), size.height());
+        TsGdiFunc::StretchByCornersWithin(s, part, r1, r2, r3, r4, shown);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                ASSERT_EQ(part.pixel(x, y), shown.contains(QPoint(x, y)) ? whole.pixel(x, y) : untouched)
+                    << size.width() << ": " << x << "," << y;
+    }
+}
+
 TEST(TsGdiFunc, SplitButtonStrip) {
     QTemporaryDir dir;
     const QString file = dir.path() + "/strip.bmp";

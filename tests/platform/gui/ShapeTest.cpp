@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace zjh {
 namespace {
@@ -53,6 +54,35 @@ TEST(RegionFromBlack, TheOneBitShapeKeepsEveryBlackPixelAndNoOther) {
     }
     EXPECT_EQ(RegionFromBlack(stretched), RegionFromBlack(fromColours));
     EXPECT_TRUE(BlackShape(QImage()).isNull());
+}
+
+// Random shapes of awkward widths, read from colours and from one bit a pixel with either colour
+// table order, against a pixel-by-pixel reading.
+TEST(RegionFromBlack, MatchesAPixelByPixelReadingOfRandomShapes) {
+    std::mt19937 random(7);
+    for (const QSize size : {QSize(1, 1), QSize(7, 3), QSize(8, 5), QSize(63, 17), QSize(130, 40)}) {
+        QImage colours(size, QImage::Format_RGB32);
+        colours.fill(qRgb(255, 255, 255));
+        // Blocks make runs and repeated rows; single pixels make the rest.
+        for (int i = 0; i < 12; ++i) {
+            const int x = static_cast<int>(random() % static_cast<unsigned>(size.width()));
+            const int y = static_cast<int>(random() % static_cast<unsigned>(size.height()));
+            const int w = 1 + static_cast<int>(random() % 20), h = 1 + static_cast<int>(random() % 6);
+            QPainter(&colours).fillRect(x, y, w, h, i % 3 == 0 ? Qt::white : Qt::black);
+        }
+        // Compared as point sets: the same pixels may be split into rectangles differently.
+        QRegion expected;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                if ((colours.pixel(x, y) & 0x00FFFFFFU) == 0) expected += QRect(x, y, 1, 1);
+        EXPECT_TRUE((RegionFromBlack(colours) ^ expected).isEmpty()) << size.width() << "x" << size.height();
+        const QImage shape = BlackShape(colours);
+        EXPECT_TRUE((RegionFromBlack(shape) ^ expected).isEmpty()) << size.width() << "x" << size.height();
+        QImage inverted = shape;
+        inverted.invertPixels();
+        inverted.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        EXPECT_TRUE((RegionFromBlack(inverted) ^ expected).isEmpty()) << size.width() << "x" << size.height();
+    }
 }
 
 TEST(SkinButton, ShowsThePictureOfItsStateAndTakesItsShapeFromTheMask) {
