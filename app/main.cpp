@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <csignal>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -69,6 +72,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+#ifdef __GLIBC__
+    // Large blocks (pictures, the sound output's mixing state) come straight from the system and
+    // go straight back when freed. Left to itself the allocator raises this bar after the first
+    // large free and then keeps such blocks for reuse, so an output closed for a quiet spell would
+    // still hold its megabytes.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 
     // SIGTERM and SIGINT close the table as its close button does, logout included. They are
     // caught from here on, since the login may go out while the window is still being built; one

@@ -43,8 +43,7 @@ QString TZjhWave::DefaultSoundDir() {
 void TZjhWave::Add(const Sound& sound, const QString& soundDir) {
     WaveMixer& mixer = sound.back ? backMixer_ : gameMixer_;
     const QString path = soundDir + QString::fromLatin1(sound.file);
-    const auto wave = LoadWaveFile(QFile::encodeName(path).toStdString());
-    const int index = wave ? mixer.AddBuffer(sound.name, *wave) : -1;
+    const int index = mixer.AddFile(sound.name, QFile::encodeName(path).toStdString());
     if (index < 0) {
         qCWarning(LogTable) << "sound" << sound.name << "stays silent:" << path;
         silent_ << QString::fromLatin1(sound.name);

@@ -9,3 +9,10 @@ inline constexpr int kSilentRenderStepMs = 20;
 inline constexpr int kSilentRenderTailMs = 200;
 
 } // namespace zjh::audio
+
+namespace zjh::audio {
+
+// An output stays open this long after its last sound ended, then closes until the next sound.
+inline constexpr int kIdleCloseMs = 20000;
+
+} // namespace zjh::audio

@@ -6,12 +6,16 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
-#include <chrono>
-#include <mutex>
+#include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <vector>
 
 namespace zjh {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 constexpr ALCint kSilentRate = 22050;
 // The table uses no effects, so its sources need no effect sends. OpenAL sets up mixing state for
@@ -29,6 +33,19 @@ std::weak_ptr<WaveDevice>& shared() {
     return device;
 }
 
+std::atomic<long long>& idleCloseMs() {
+    static std::atomic<long long> ms{audio::kIdleCloseMs};
+    return ms;
+}
+
+// The allocator keeps what a closed output let go for its next use, several megabytes of mixing
+// state that would sit idle for the whole quiet spell: hand it back to the system.
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 std::shared_ptr<WaveDevice> WaveDevice::Acquire() {
@@ -39,30 +56,56 @@ std::shared_ptr<WaveDevice> WaveDevice::Acquire() {
     return device;
 }
 
+std::chrono::milliseconds WaveDevice::IdleClose() {
+    return std::chrono::milliseconds(idleCloseMs().load());
+}
+
+void WaveDevice::SetIdleClose(std::chrono::milliseconds idle) {
+    idleCloseMs() = std::max<long long>(idle.count(), 0);
+}
+
 WaveDevice::WaveDevice() {
+    // Opened at once, so that a machine without any output is known from the start; closed again
+    // once nothing has sounded for a while.
+    const std::lock_guard guard(lock_);
+    if (!OpenOutputLocked()) return;
+    mixUntil_ = Clock::now();
+    try {
+        worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the output stays open for good, and a silent one stays still.
+    }
+}
+
+bool WaveDevice::OpenOutputLocked() {
     device_ = alcOpenDevice(nullptr);
     if (device_) {
         const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, kEffectSends, 0};
         context_ = alcCreateContext(device_, attributes);
         if (context_ && alcMakeContextCurrent(context_)) {
             kind_ = Kind::Device;
-            return;
+            open_ = true;
+            return true;
         }
         if (context_) alcDestroyContext(context_);
         alcCloseDevice(device_);
         context_ = nullptr;
         device_ = nullptr;
     }
-    if (OpenSilent()) kind_ = Kind::Silent;
+    if (OpenSilentLocked()) {
+        kind_ = Kind::Silent;
+        open_ = true;
+        return true;
+    }
+    kind_ = Kind::None;
+    return false;
 }
 
-bool WaveDevice::OpenSilent() {
+bool WaveDevice::OpenSilentLocked() {
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
     const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    const auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!open || !render) return false;
+    if (!open || !alcGetProcAddress(nullptr, "alcRenderSamplesSOFT")) return false;
     device_ = open(nullptr);
     if (!device_) return false;
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
@@ -76,48 +119,90 @@ bool WaveDevice::OpenSilent() {
         device_ = nullptr;
         return false;
     }
-    renderer_ = std::thread([this] { RenderSilently(); });
     return true;
 }
 
-void WaveDevice::KeepMixing(std::chrono::milliseconds length) {
-    if (kind_ != Kind::Silent) return;
-    {
-        const std::lock_guard guard(lock_);
-        const auto until =
-            std::chrono::steady_clock::now() + length + std::chrono::milliseconds(audio::kSilentRenderTailMs);
-        if (until <= mixUntil_) return;
-        mixUntil_ = until;
+void WaveDevice::CloseOutputLocked() {
+    if (context_) {
+        if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
+        alcDestroyContext(context_);
     }
-    wake_.notify_one();
+    if (device_) alcCloseDevice(device_);
+    context_ = nullptr;
+    device_ = nullptr;
+    open_ = false;
 }
 
-void WaveDevice::RenderSilently() {
+bool WaveDevice::SoundStartsLocked(std::chrono::milliseconds length) {
+    const auto until = Clock::now() + length + std::chrono::milliseconds(audio::kSilentRenderTailMs);
+    mixUntil_ = std::max(mixUntil_, until);
+    if (!open_) openWanted_ = true;
+    wake_.notify_one();
+    return open_;
+}
+
+void WaveDevice::Attach(Client* client) {
+    const std::lock_guard guard(lock_);
+    if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) clients_.push_back(client);
+}
+
+void WaveDevice::Detach(Client* client) {
+    const std::lock_guard guard(lock_);
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+}
+
+void WaveDevice::Run() {
     const auto render =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    using Clock = std::chrono::steady_clock;
     const auto step = std::chrono::milliseconds(audio::kSilentRenderStepMs);
     std::vector<ALshort> scratch;
     std::unique_lock guard(lock_);
-    while (!stop_.load()) {
-        // Nothing sounds: sleep until a sound starts.
-        wake_.wait(guard, [&] { return stop_.load() || Clock::now() < mixUntil_; });
-        auto last = Clock::now();
-        while (!stop_.load() && Clock::now() < mixUntil_) {
+    auto last = Clock::now();
+    while (!stop_) {
+        if (!open_) {
+            // Closed: sleep until a sound wants the output.
+            wake_.wait(guard, [&] { return stop_ || openWanted_; });
+            if (stop_) break;
+            openWanted_ = false;
+            const bool opened = OpenOutputLocked();
+            for (Client* client : clients_)
+                opened ? client->Restore() : client->Release();
+            last = Clock::now();
+            continue;
+        }
+        const auto now = Clock::now();
+        if (now < mixUntil_) {
+            if (kind_ != Kind::Silent) {
+                wake_.wait_until(guard, mixUntil_);
+                continue;
+            }
+            // The silent output: pull the time that passed, at most a second's worth after a stall.
             guard.unlock();
             std::this_thread::sleep_for(step);
-            const auto now = Clock::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now - last).count();
-            last = now;
-            // Frames of the time that passed, at most a second's worth after a long stall.
+            guard.lock();
+            if (!open_) continue;
+            const auto at = Clock::now();
+            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(at - last).count();
+            last = at;
             const auto frames =
                 static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
-            if (frames > 0) {
+            if (frames > 0 && render) {
                 scratch.resize(static_cast<std::size_t>(frames) * 2);
                 render(device_, scratch.data(), frames);
             }
-            guard.lock();
+            continue;
         }
+        const auto closeAt = mixUntil_ + IdleClose();
+        if (now < closeAt) {
+            wake_.wait_until(guard, closeAt);
+            last = Clock::now();
+            continue;
+        }
+        // A quiet spell: let the output go until the next sound.
+        for (Client* client : clients_)
+            client->Release();
+        CloseOutputLocked();
+        ReturnFreedMemory();
     }
 }
 
@@ -127,12 +212,9 @@ WaveDevice::~WaveDevice() {
         stop_ = true;
     }
     wake_.notify_one();
-    if (renderer_.joinable()) renderer_.join();
-    if (context_) {
-        if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context_);
-    }
-    if (device_) alcCloseDevice(device_);
+    if (worker_.joinable()) worker_.join();
+    const std::lock_guard guard(lock_);
+    CloseOutputLocked();
 }
 
 } // namespace zjh

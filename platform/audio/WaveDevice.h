@@ -5,8 +5,18 @@
 // Without a usable device (no sound card, no sound server) the output falls back to a silent one:
 // an OpenAL loopback device whose mix a small thread of ours pulls at the real-time pace and
 // throws away. Sounds then play, end and loop exactly as they would on a card, only silently, and
-// start-up goes on. That thread pulls only while a sound may be playing and sleeps otherwise, so a
-// quiet table costs nothing.
+// start-up goes on.
+//
+// The output is held only while there is something to hear. An open OpenAL device mixes all the
+// time, silence included: on a sound server that is a stream kept running and a steady share of
+// a core, plus several megabytes of mixing state. So once the last sound has ended and a quiet
+// spell has passed (IdleClose), the device and its context are closed; the next sound opens them
+// again on the output's own thread, and the mixers bring their sounds back (see Client). A quiet
+// table therefore costs nothing, and the first sound after a quiet spell starts a few tens of
+// milliseconds late.
+//
+// Every OpenAL call of the process is made holding Lock(): the output may be closed at any moment
+// between two of them otherwise.
 #include <AL/alc.h>
 
 #include <atomic>
@@ -15,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zjh {
 
@@ -22,8 +33,25 @@ class WaveDevice final {
 public:
     enum class Kind { None, Device, Silent };
 
+    // What a mixer does when the output comes and goes. Both are called on the output's thread,
+    // holding Lock(), with the context current.
+    class Client {
+    public:
+        // The output has just opened: make the sounds again and start those asked for meanwhile.
+        virtual void Restore() = 0;
+        // The output is about to close (or failed to open): let go of every OpenAL object.
+        virtual void Release() = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
     // The shared output, opened on first use and closed when the last holder lets it go.
     static std::shared_ptr<WaveDevice> Acquire();
+    // How long a quiet output stays open after its last sound ended.
+    static std::chrono::milliseconds IdleClose();
+    // Tests shorten it; it applies from the next sound on.
+    static void SetIdleClose(std::chrono::milliseconds idle);
 
     ~WaveDevice();
     WaveDevice(const WaveDevice&) = delete;
@@ -31,25 +59,40 @@ public:
 
     // Device: OpenAL's own output (a card, a sound server, or the driver ALSOFT_DRIVERS names);
     // Silent: the fallback above; None: not even that, and every mixer stays mute.
-    Kind Output() const { return kind_; }
-    bool Usable() const { return kind_ != Kind::None; }
-    // A sound of this length starts now: the silent output mixes at least that long (and a little
-    // more, so that the sound's end is reached).
-    void KeepMixing(std::chrono::milliseconds length);
+    Kind Output() const { return kind_.load(); }
+    bool Usable() const { return kind_.load() != Kind::None; }
+
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock(lock_); }
+    // Holding Lock(): whether the device and its context are open now.
+    bool OpenLocked() const { return open_; }
+    // Holding Lock(): a sound of this length starts now. The output stays open (and the silent
+    // one mixes) at least that long and a little more. Returns true when the output is open and
+    // the sound can start at once; false when it is being opened, and the mixer starts the sound
+    // in Restore.
+    bool SoundStartsLocked(std::chrono::milliseconds length);
+
+    void Attach(Client* client);
+    void Detach(Client* client);
 
 private:
     WaveDevice();
-    bool OpenSilent();
-    void RenderSilently();
+    // Holding the lock: opens a device, else the silent output; false when neither is to be had.
+    bool OpenOutputLocked();
+    bool OpenSilentLocked();
+    void CloseOutputLocked();
+    void Run();
 
-    Kind kind_ = Kind::None;
+    std::atomic<Kind> kind_{Kind::None};
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
-    std::atomic<bool> stop_{false};
+    bool open_ = false;
+    bool openWanted_ = false;
+    bool stop_ = false;
     std::mutex lock_;
     std::condition_variable wake_;
     std::chrono::steady_clock::time_point mixUntil_{};
-    std::thread renderer_;
+    std::vector<Client*> clients_;
+    std::thread worker_;
 };
 
 } // namespace zjh

@@ -1,25 +1,30 @@
 #include "platform/audio/WaveMixer.h"
 
-#include <chrono>
-
 #include <AL/alext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zjh {
 
 WaveMixer::~WaveMixer() {
-    for (const Sound& s : sounds_) {
-        alSourceStop(s.source);
-        alDeleteSources(1, &s.source);
-        alDeleteBuffers(1, &s.buffer);
-    }
+    if (!device_) return;
+    // Out of the output's reach first, then our sounds go.
+    device_->Detach(this);
+    const auto guard = device_->Lock();
+    if (device_->OpenLocked())
+        for (Sound& s : sounds_)
+            DropLocked(s);
 }
 
 bool WaveMixer::Open() {
-    if (!device_) device_ = WaveDevice::Acquire();
+    if (!device_) {
+        device_ = WaveDevice::Acquire();
+        if (device_->Usable()) device_->Attach(this);
+    }
     return IsOpen();
 }
 
@@ -27,25 +32,41 @@ float WaveMixer::GainOf(int hundredthsDb) {
     return static_cast<float>(std::pow(10.0, std::clamp(hundredthsDb, kMinVolume, kMaxVolume) / 2000.0));
 }
 
-int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
-    if (!IsOpen() || wave.samples.empty() || wave.sampleRate <= 0 ||
-        (wave.channels != 1 && wave.channels != 2))
-        return -1;
-    const auto bytes = wave.samples.size() * sizeof(std::int16_t);
-    if (bytes > static_cast<std::size_t>(std::numeric_limits<ALsizei>::max())) return -1;
-    alGetError();
-    Sound s;
-    s.name = name;
+bool WaveMixer::Describe(Sound& s, const TWaveData& wave) {
+    if (wave.samples.empty() || wave.sampleRate <= 0 || (wave.channels != 1 && wave.channels != 2))
+        return false;
+    if (wave.samples.size() * sizeof(std::int16_t) >
+        static_cast<std::size_t>(std::numeric_limits<ALsizei>::max()))
+        return false;
+    s.format = wave.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    s.rate = wave.sampleRate;
     s.length = std::chrono::milliseconds(wave.Frames() * 1000 / wave.sampleRate);
+    return true;
+}
+
+bool WaveMixer::MakeLocked(Sound& s, const TWaveData* wave) {
+    // A sound kept as a file is read again; one kept in memory is at hand.
+    std::optional<TWaveData> read;
+    if (!wave && !s.file.empty()) {
+        read = LoadWaveFile(s.file);
+        if (!read || !Describe(s, *read)) return false;
+        wave = &*read;
+    }
+    const std::vector<std::int16_t>& samples = wave ? wave->samples : s.samples;
+    alGetError();
     alGenBuffers(1, &s.buffer);
-    if (alGetError() != AL_NO_ERROR) return -1;
-    alBufferData(s.buffer, wave.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, wave.samples.data(),
-                 static_cast<ALsizei>(bytes), wave.sampleRate);
+    if (alGetError() != AL_NO_ERROR) {
+        s.buffer = 0;
+        return false;
+    }
+    alBufferData(s.buffer, s.format, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), s.rate);
     alGenSources(1, &s.source);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteSources(1, &s.source);
         alDeleteBuffers(1, &s.buffer);
-        return -1;
+        s.source = s.buffer = 0;
+        return false;
     }
     // Table sounds are not placed in space: played as recorded, at the listener, unattenuated.
     alSourcei(s.source, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -56,9 +77,57 @@ int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
     if (alIsExtensionPresent("AL_SOFT_direct_channels"))
         alSourcei(s.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     alSourcei(s.source, AL_BUFFER, static_cast<ALint>(s.buffer));
-    alSourcef(s.source, AL_GAIN, GainOf(0));
-    alSourcei(s.source, AL_LOOPING, AL_FALSE);
+    alSourcef(s.source, AL_GAIN, GainOf(s.volume));
+    alSourcei(s.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alGetError();
+    return true;
+}
+
+void WaveMixer::DropLocked(Sound& s) {
+    if (s.source) {
+        alSourceStop(s.source);
+        alDeleteSources(1, &s.source);
+    }
+    if (s.buffer) alDeleteBuffers(1, &s.buffer);
+    s.source = s.buffer = 0;
+}
+
+void WaveMixer::Restore() {
+    for (Sound& s : sounds_) {
+        if (!s.source) MakeLocked(s);
+        if (s.pending && s.source) alSourcePlay(s.source);
+        s.pending = false;
+    }
+}
+
+void WaveMixer::Release() {
+    for (Sound& s : sounds_) {
+        DropLocked(s);
+        s.pending = false;
+    }
+}
+
+int WaveMixer::AddBuffer(const std::string& name, const TWaveData& wave) {
+    Sound s;
+    s.name = name;
+    s.samples = wave.samples;
+    return Add(std::move(s), wave);
+}
+
+int WaveMixer::AddFile(const std::string& name, const std::string& fileName) {
+    const std::optional<TWaveData> wave = LoadWaveFile(fileName);
+    if (!wave) return -1;
+    Sound s;
+    s.name = name;
+    s.file = fileName;
+    return Add(std::move(s), *wave);
+}
+
+int WaveMixer::Add(Sound s, const TWaveData& wave) {
+    if (!IsOpen() || !Describe(s, wave)) return -1;
+    const auto guard = device_->Lock();
+    // While the output is closed the sound waits for it, like every other.
+    if (device_->OpenLocked() && !MakeLocked(s, &wave)) return -1;
     sounds_.push_back(std::move(s));
     return static_cast<int>(sounds_.size()) - 1;
 }
@@ -70,38 +139,45 @@ int WaveMixer::Find(std::string_view name) const {
 }
 
 const WaveMixer::Sound* WaveMixer::At(int index) const {
-    if (index < 0 || index >= Count()) return nullptr;
+    if (!device_ || index < 0 || index >= Count()) return nullptr;
     return &sounds_[static_cast<std::size_t>(index)];
 }
 
 void WaveMixer::SetVolume(int index, int hundredthsDb) {
     if (!At(index)) return;
+    const auto guard = device_->Lock();
     Sound& s = sounds_[static_cast<std::size_t>(index)];
     s.volume = std::clamp(hundredthsDb, kMinVolume, kMaxVolume);
-    alSourcef(s.source, AL_GAIN, GainOf(s.volume));
+    if (s.source) alSourcef(s.source, AL_GAIN, GainOf(s.volume));
 }
 
 void WaveMixer::SetLoop(int index, bool loop) {
     if (!At(index)) return;
+    const auto guard = device_->Lock();
     Sound& s = sounds_[static_cast<std::size_t>(index)];
     s.loop = loop;
-    alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (s.source) alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 void WaveMixer::Play(int index) {
-    const Sound* s = At(index);
-    if (!s) return;
-    // The output mixes only while something may sound: as long as this sound lasts, or for good
-    // while it loops.
-    if (device_) device_->KeepMixing(s->loop ? std::chrono::hours(24) : s->length);
-    // Playing a playing source restarts it from its beginning.
-    alSourcePlay(s->source);
+    if (!At(index)) return;
+    const auto guard = device_->Lock();
+    Sound& s = sounds_[static_cast<std::size_t>(index)];
+    // The output stays open as long as this sound lasts, or for good while it loops.
+    if (!device_->SoundStartsLocked(s.loop ? std::chrono::hours(24) : s.length))
+        s.pending = true;
+    else if (s.source)
+        alSourcePlay(s.source); // playing a playing source restarts it from its beginning
 }
 
 void WaveMixer::Stop(int index) {
-    if (const Sound* s = At(index)) {
-        alSourceStop(s->source);
-        alSourceRewind(s->source);
+    if (!At(index)) return;
+    const auto guard = device_->Lock();
+    Sound& s = sounds_[static_cast<std::size_t>(index)];
+    s.pending = false;
+    if (s.source) {
+        alSourceStop(s.source);
+        alSourceRewind(s.source);
     }
 }
 
@@ -113,6 +189,8 @@ int WaveMixer::Volume(int index) const {
 bool WaveMixer::Loop(int index) const {
     const Sound* s = At(index);
     if (!s) return false;
+    const auto guard = device_->Lock();
+    if (!s->source) return s->loop;
     ALint looping = AL_FALSE;
     alGetSourcei(s->source, AL_LOOPING, &looping);
     return looping == AL_TRUE;
@@ -121,6 +199,9 @@ bool WaveMixer::Loop(int index) const {
 bool WaveMixer::Playing(int index) const {
     const Sound* s = At(index);
     if (!s) return false;
+    const auto guard = device_->Lock();
+    // A sound waiting for the output to open counts as playing: it is about to.
+    if (!s->source) return s->pending;
     ALint state = AL_INITIAL;
     alGetSourcei(s->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -129,6 +210,8 @@ bool WaveMixer::Playing(int index) const {
 float WaveMixer::Gain(int index) const {
     const Sound* s = At(index);
     if (!s) return 0.f;
+    const auto guard = device_->Lock();
+    if (!s->source) return GainOf(s->volume);
     ALfloat gain = 0.f;
     alGetSourcef(s->source, AL_GAIN, &gain);
     return gain;
@@ -137,6 +220,8 @@ float WaveMixer::Gain(int index) const {
 float WaveMixer::Offset(int index) const {
     const Sound* s = At(index);
     if (!s) return 0.f;
+    const auto guard = device_->Lock();
+    if (!s->source) return 0.f;
     ALfloat seconds = 0.f;
     alGetSourcef(s->source, AL_SEC_OFFSET, &seconds);
     return seconds;

@@ -3,6 +3,8 @@
 // decibel, -10000 to 0, gain 10^(v / 2000)) and loop flag; playing a sound that still plays
 // restarts it from its beginning, stopping one rewinds it. All mixers of the process play through
 // the one shared WaveDevice; OpenAL mixes off the caller's thread, so no call waits on sound.
+// Each mixer keeps its sounds' samples, so that it can give them back to the output whenever the
+// output opens again after a quiet spell; a sound played while it is closed starts once it is open.
 //
 // Nothing here throws. A mixer without any output (see WaveDevice) accepts every call and stays
 // silent; a sound that could not be added is simply not found.
@@ -12,6 +14,7 @@
 #include <AL/al.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +22,7 @@
 
 namespace zjh {
 
-class WaveMixer final {
+class WaveMixer final : private WaveDevice::Client {
 public:
     static constexpr int kMinVolume = -10000;
     static constexpr int kMaxVolume = 0;
@@ -37,6 +40,10 @@ public:
     // Adds `wave` under `name` (volume 0, no loop) and returns its index, or -1 when the mixer is
     // mute or the output refuses the sound.
     int AddBuffer(const std::string& name, const TWaveData& wave);
+    // The same for a sound file, which is read now and read again whenever the output opens after
+    // a quiet spell, instead of being kept in memory; -1 when it is no sound. A file that is no
+    // longer a sound by then stays silent.
+    int AddFile(const std::string& name, const std::string& fileName);
     // The index of the first sound named `name`, or -1.
     int Find(std::string_view name) const;
     int Count() const { return static_cast<int>(sounds_.size()); }
@@ -62,13 +69,26 @@ public:
 private:
     struct Sound {
         std::string name;
-        ALuint buffer = 0;
+        std::string file;                  // read again at each opening, or else
+        std::vector<std::int16_t> samples; // kept in memory
+        ALenum format = 0;
+        int rate = 0;
+        ALuint buffer = 0; // 0 while the output is closed
         ALuint source = 0;
         int volume = 0;
         bool loop = false;
+        bool pending = false;                // asked to play while the output was closed
         std::chrono::milliseconds length{0}; // how long one play sounds
     };
     const Sound* At(int index) const;
+    // Holding the output's lock with its context current: the sound's buffer and source.
+    static bool MakeLocked(Sound& s, const TWaveData* wave = nullptr);
+    // Fills in everything but the OpenAL objects; false when `wave` is no sound for the output.
+    static bool Describe(Sound& s, const TWaveData& wave);
+    int Add(Sound s, const TWaveData& wave);
+    static void DropLocked(Sound& s);
+    void Restore() override;
+    void Release() override;
 
     std::shared_ptr<WaveDevice> device_;
     std::vector<Sound> sounds_;

@@ -1,6 +1,7 @@
 #include "platform/gui/Picture.h"
 
 #include "platform/gui/PicturePreload.h"
+#include "platform/gui/SharedPictures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -203,6 +204,23 @@ bool openPicture(QFile& file, bool& bmp) {
     return file.seek(0);
 }
 
+QImage readColours(const QString& fileName) {
+    QFile file(fileName);
+    bool bmp = false;
+    if (!openPicture(file, bmp)) return {};
+    if (bmp) return decodeBmp(file.size(), fileSource(file), false);
+    // Straight (not premultiplied) colours keep what lies under a transparent pixel.
+    QImage image = readWithQt(file.readAll());
+    if (image.isNull()) return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] |= 0xFF000000U;
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 QImage DecodeBmp(const QByteArray& b) {
@@ -211,11 +229,13 @@ QImage DecodeBmp(const QByteArray& b) {
 
 QImage LoadPicture(const QString& fileName) {
     if (std::optional<QImage> ready = PicturePreload::Take(fileName, false)) return *std::move(ready);
-    QFile file(fileName);
-    bool bmp = false;
-    if (!openPicture(file, bmp)) return {};
-    if (bmp) return decodeBmp(file.size(), fileSource(file), true);
-    return normalise(readWithQt(file.readAll()));
+    return SharedPictures::Get(fileName, false, [&]() -> QImage {
+        QFile file(fileName);
+        bool bmp = false;
+        if (!openPicture(file, bmp)) return {};
+        if (bmp) return decodeBmp(file.size(), fileSource(file), true);
+        return normalise(readWithQt(file.readAll()));
+    });
 }
 
 bool PictureReadable(const QString& fileName) {
@@ -231,20 +251,7 @@ bool PictureReadable(const QString& fileName) {
 
 QImage LoadPictureColours(const QString& fileName) {
     if (std::optional<QImage> ready = PicturePreload::Take(fileName, true)) return *std::move(ready);
-    QFile file(fileName);
-    bool bmp = false;
-    if (!openPicture(file, bmp)) return {};
-    if (bmp) return decodeBmp(file.size(), fileSource(file), false);
-    // Straight (not premultiplied) colours keep what lies under a transparent pixel.
-    QImage image = readWithQt(file.readAll());
-    if (image.isNull()) return {};
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] |= 0xFF000000U;
-    }
-    return image.convertToFormat(QImage::Format_RGB32);
+    return SharedPictures::Get(fileName, true, [&] { return readColours(fileName); });
 }
 
 bool SaveBmp(const QImage& image, const QString& fileName) {

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace zjh::testing {
 namespace {
 
@@ -40,8 +43,11 @@ TEST(EarlyLogin, TheLoginGoesOutBeforeTheTableIsBuiltAndOnlyOnce) {
     reply.player.position = 17;
     reply.player.coins = 5000;
     ASSERT_TRUE(server.sendTo(first->fromPort, encode(reply)));
-    for (int i = 0; i < 100 && !window.LoginResult(); ++i)
+    // The reply comes through the network thread: wait for it, up to two seconds.
+    for (int i = 0; i < 200 && !window.LoginResult(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(window.LoginResult(), 0);
 }
 

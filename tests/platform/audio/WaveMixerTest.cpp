@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -140,6 +141,82 @@ TEST_F(WaveMixerTest, TwoMixersShareOneOutput) {
     game.Play(0);
     EXPECT_TRUE(game.Playing(0));
     EXPECT_FALSE(back.Playing(0));
+}
+
+// Shortens how long a quiet output stays open, for one test.
+class ShortIdleClose {
+public:
+    explicit ShortIdleClose(std::chrono::milliseconds idle) : before_(WaveDevice::IdleClose()) {
+        WaveDevice::SetIdleClose(idle);
+    }
+    ~ShortIdleClose() { WaveDevice::SetIdleClose(before_); }
+
+private:
+    std::chrono::milliseconds before_;
+};
+
+bool OutputOpen() {
+    const auto device = WaveDevice::Acquire();
+    const auto guard = device->Lock();
+    return device->OpenLocked();
+}
+
+// Waits up to two seconds for the output to reach `open`.
+bool OutputBecomes(bool open) {
+    for (int i = 0; i < 200 && OutputOpen() != open; ++i)
+        std::this_thread::sleep_for(10ms);
+    return OutputOpen() == open;
+}
+
+// After a quiet spell the output closes; the mixers keep their sounds, settings included, and the
+// next sound opens it again and plays, on every mixer. A sound stopped before the output came back
+// does not play.
+TEST_F(WaveMixerTest, AQuietOutputClosesAndTheNextSoundOpensItAgain) {
+    const ShortIdleClose idle(100ms);
+    ASSERT_TRUE(test::WriteSine(Path("a.wav"), 0.3));
+    const auto wave = LoadWaveFile(Path("a.wav"));
+    WaveMixer back, game;
+    ASSERT_TRUE(back.Open());
+    ASSERT_TRUE(game.Open());
+    const int a = game.AddBuffer("A", *wave);
+    const int b = game.AddFile("B", Path("a.wav"));
+    ASSERT_TRUE(test::WriteSine(Path("d.wav"), 0.3));
+    const int d = game.AddFile("D", Path("d.wav"));
+    ASSERT_EQ(d, 2);
+    EXPECT_EQ(game.AddFile("E", Path("missing.wav")), -1);
+    ASSERT_EQ(back.AddBuffer("Back", *wave), 0);
+    game.SetVolume(a, -1300);
+    back.SetLoop(0, true);
+    game.Play(a); // the quiet spell starts after this sound
+    ASSERT_TRUE(OutputBecomes(false)) << "a quiet output closes";
+
+    EXPECT_NEAR(game.Gain(a), 0.223872f, 1e-5);
+    EXPECT_TRUE(back.Loop(0));
+    EXPECT_FALSE(game.Playing(a));
+    EXPECT_EQ(game.AddBuffer("C", *wave), 3) << "sounds are still taken while it is closed";
+    // A sound kept as a file is read again when the output opens: gone by then, it stays silent.
+    ASSERT_TRUE(std::filesystem::remove(Path("d.wav")));
+
+    game.Play(a);
+    game.Play(b);
+    game.Stop(b);
+    game.Play(d);
+    back.Play(0);
+    EXPECT_TRUE(game.Playing(a)) << "a sound waiting for the output counts as playing";
+    ASSERT_TRUE(OutputBecomes(true));
+    EXPECT_TRUE(game.Playing(a));
+    EXPECT_FALSE(game.Playing(b));
+    EXPECT_FALSE(game.Playing(d));
+    EXPECT_TRUE(back.Playing(0));
+    game.Play(b);
+    EXPECT_TRUE(game.Playing(b)) << "read again from its file";
+    EXPECT_NEAR(game.Gain(a), 0.223872f, 1e-5) << "the volume came back with the sound";
+    std::this_thread::sleep_for(100ms);
+    EXPECT_GT(game.Offset(a), 0.f);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_FALSE(game.Playing(a));
+    EXPECT_TRUE(OutputOpen()) << "a looping sound keeps the output open";
+    back.Stop(0);
 }
 
 TEST(WaveMixer, UnopenedMixerIsMute) {

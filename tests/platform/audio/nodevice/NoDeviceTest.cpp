@@ -39,6 +39,38 @@ TEST(NoDevice, MixersFallBackToTheSilentOutput) {
     EXPECT_FALSE(mixer.Playing(b));
 }
 
+// The silent output closes after a quiet spell too, and comes back silent for the next sound.
+TEST(NoDevice, TheSilentOutputClosesWhenQuietAndComesBack) {
+    const auto path = std::filesystem::temp_directory_path() / "zjh-nodevice-short.wav";
+    ASSERT_TRUE(test::WriteSine(path.string(), 0.2));
+    const auto tone = LoadWaveFile(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(tone);
+    const auto before = WaveDevice::IdleClose();
+    WaveDevice::SetIdleClose(50ms);
+    WaveMixer mixer;
+    ASSERT_TRUE(mixer.Open());
+    const auto device = WaveDevice::Acquire();
+    const auto open = [&] {
+        const auto guard = device->Lock();
+        return device->OpenLocked();
+    };
+    const int a = mixer.AddBuffer("A", *tone);
+    mixer.Play(a);
+    for (int i = 0; i < 200 && open(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_FALSE(open());
+    mixer.Play(a);
+    for (int i = 0; i < 200 && !open(); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(open());
+    EXPECT_EQ(device->Output(), WaveDevice::Kind::Silent);
+    EXPECT_TRUE(mixer.Playing(a));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(mixer.Playing(a)) << "it still runs in real time";
+    WaveDevice::SetIdleClose(before);
+}
+
 } // namespace
 } // namespace zjh
 
