@@ -5,21 +5,26 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QShowEvent>
 
 namespace zjh {
 
 TAdvicePopup::TAdvicePopup(QWidget* parent, const QString& text, const QColor& textColour, QSize shown)
-    : QWidget(parent) {
+    : QWidget(parent), text_(text), textColour_(textColour) {
     // No background of its own: the bubble's transparent corners show the table.
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
     image1_ = new QLabel(this);
     image1_->setObjectName(QStringLiteral("Image1"));
     image1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    image1_->setPixmap(QPixmap::fromImage(DrawBubble(text, textColour)));
     image1_->setGeometry(QRect(QPoint(0, 0), shown));
     resize(image1_->size());
     hide();
+}
+
+void TAdvicePopup::showEvent(QShowEvent* event) {
+    if (image1_->pixmap().isNull()) image1_->setPixmap(QPixmap::fromImage(DrawBubble(text_, textColour_)));
+    QWidget::showEvent(event);
 }
 
 QImage TAdvicePopup::DrawBubble(const QString& text, const QColor& textColour) {

@@ -1,8 +1,8 @@
 #pragma once
 // A small advice bubble over the table: a borderless child window holding one picture, Image1,
 // and sized to it. The picture (a cream speech bubble with a grey border and a tail at the lower
-// right, an orange exclamation mark and one line of text) is drawn here; the owners create, place,
-// show and hide the popups.
+// right, an orange exclamation mark and one line of text) is drawn here, when the popup is first
+// shown: most tables never show most popups. The owners create, place, show and hide the popups.
 #include <QColor>
 #include <QImage>
 #include <QLabel>
@@ -25,8 +25,13 @@ public:
 
     static QImage DrawBubble(const QString& text, const QColor& textColour);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLabel* image1_ = nullptr;
+    QString text_;
+    QColor textColour_;
 };
 
 } // namespace zjh

@@ -32,12 +32,16 @@ TEST(Popups, ClientAreaIsThePictureComponent) {
         {std::make_unique<TFt_nomoney>(&table), QSize(249, 49)},
         {std::make_unique<TForm1>(&table), QSize(250, 49)},
     };
+    table.show();
     for (const auto& [popup, size] : popups) {
         EXPECT_EQ(popup->size(), size);
         EXPECT_EQ(popup->Image1()->geometry(), QRect(QPoint(0, 0), size));
-        EXPECT_EQ(popup->Image1()->pixmap().size(), TAdvicePopup::kBubbleSize) << "shown unscaled, cut off";
         EXPECT_FALSE(popup->isVisible());
+        EXPECT_TRUE(popup->Image1()->pixmap().isNull()) << "drawn when first shown";
         EXPECT_EQ(popup->parentWidget(), &table);
+        popup->show();
+        EXPECT_EQ(popup->Image1()->pixmap().size(), TAdvicePopup::kBubbleSize) << "shown unscaled, cut off";
+        popup->hide();
     }
     EXPECT_EQ(TF_qipai::kPlace, QPoint(230, 500));
     EXPECT_EQ(TFT_BIPAI::kPlace, QPoint(200, 500));
