@@ -33,8 +33,8 @@ QImage loadIfExists(const QString& fileName) {
 }
 
 // The window shape is judged by colour alone, whatever a 32-bit mask holds in its fourth byte.
-QImage loadMaskIfExists(const QString& fileName) {
-    return QFileInfo::exists(fileName) ? LoadPictureColours(fileName) : QImage();
+QImage loadShapeIfExists(const QString& fileName) {
+    return QFileInfo::exists(fileName) ? LoadShape(fileName) : QImage();
 }
 
 } // namespace
@@ -94,8 +94,8 @@ void TsSkin::LoadFormSkin() {
         }
     }
     if (!mask.isEmpty()) {
-        if (QImage picture = loadMaskIfExists(skinDir_ + mask); !picture.isNull())
-            maskBitmap_ = BlackShape(picture);
+        if (QImage shape = loadShapeIfExists(skinDir_ + mask); !shape.isNull())
+            maskBitmap_ = std::move(shape);
     }
     for (QWidget* control : OwnControls()) {
         if (!IsWindowedControl(control) || control->objectName().isEmpty()) continue;

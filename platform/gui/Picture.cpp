@@ -1,6 +1,7 @@
 #include "platform/gui/Picture.h"
 
 #include "platform/gui/PicturePreload.h"
+#include "platform/gui/Region.h"
 #include "platform/gui/SharedPictures.h"
 
 #include <QBuffer>
@@ -138,6 +139,22 @@ std::optional<BmpLayout> readBmpLayout(std::int64_t size, const ByteSource& read
         width, height, topDown, bpp, dataOffset, stride, {masks[0], masks[1], masks[2], masks[3]}};
 }
 
+// Calls `row(y, bytes)` for every pixel row of the file, top row y = 0, reading a band of rows at
+// a time. False when the file is cut short.
+template <class Row> bool forEachBmpRow(const BmpLayout& layout, const ByteSource& read, Row row) {
+    const std::int64_t stride = layout.stride;
+    const std::int64_t bandRows = std::max<std::int64_t>(1, kBandBytes / stride);
+    std::vector<std::uint8_t> band(
+        static_cast<std::size_t>(std::min<std::int64_t>(bandRows, layout.height) * stride));
+    for (std::int32_t first = 0; first < layout.height; first += static_cast<std::int32_t>(bandRows)) {
+        const auto rows = static_cast<std::int32_t>(std::min<std::int64_t>(bandRows, layout.height - first));
+        if (!read(layout.dataOffset + stride * first, band.data(), stride * rows)) return false;
+        for (std::int32_t i = 0; i < rows; ++i)
+            row(layout.topDown ? first + i : layout.height - 1 - (first + i), band.data() + stride * i);
+    }
+    return true;
+}
+
 // Decodes straight into the final format: RGB32 when opaque, premultiplied ARGB32 with alpha.
 QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
     const std::optional<BmpLayout> layout = readBmpLayout(size, read);
@@ -152,33 +169,54 @@ QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
 
     QImage image(width, height, withAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull()) return {};
-    const std::int64_t bandRows = std::max<std::int64_t>(1, kBandBytes / stride);
-    std::vector<std::uint8_t> band(
-        static_cast<std::size_t>(std::min<std::int64_t>(bandRows, height) * stride));
-    for (std::int32_t first = 0; first < height; first += static_cast<std::int32_t>(bandRows)) {
-        const auto rows = static_cast<std::int32_t>(std::min<std::int64_t>(bandRows, height - first));
-        if (!read(dataOffset + stride * first, band.data(), stride * rows)) return {};
-        for (std::int32_t i = 0; i < rows; ++i) {
-            const std::uint8_t* row = band.data() + stride * i;
-            const int y = topDown ? first + i : height - 1 - (first + i);
-            auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-            if (bpp == 24) {
-                for (int x = 0; x < width; ++x, row += 3)
-                    out[x] = qRgb(row[2], row[1], row[0]);
-                continue;
-            }
-            for (int x = 0; x < width; ++x, row += 4) {
-                const std::uint32_t px = u32(row);
-                if (plain)
-                    out[x] = withAlpha ? qPremultiply(px) : (px | 0xFF000000U);
-                else
-                    out[x] = withAlpha ? qPremultiply(qRgba(red.read(px, 0), green.read(px, 0),
-                                                            blue.read(px, 0), alpha.read(px, 255)))
-                                       : qRgb(red.read(px, 0), green.read(px, 0), blue.read(px, 0));
-            }
+    const bool whole = forEachBmpRow(*layout, read, [&](int y, const std::uint8_t* row) {
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (bpp == 24) {
+            for (int x = 0; x < width; ++x, row += 3)
+                out[x] = qRgb(row[2], row[1], row[0]);
+            return;
         }
-    }
-    return image;
+        for (int x = 0; x < width; ++x, row += 4) {
+            const std::uint32_t px = u32(row);
+            if (plain)
+                out[x] = withAlpha ? qPremultiply(px) : (px | 0xFF000000U);
+            else
+                out[x] = withAlpha ? qPremultiply(qRgba(red.read(px, 0), green.read(px, 0), blue.read(px, 0),
+                                                        alpha.read(px, 255)))
+                                   : qRgb(red.read(px, 0), green.read(px, 0), blue.read(px, 0));
+        }
+    });
+    return whole ? image : QImage();
+}
+
+// Decodes a mask straight into its one-bit shape: a pixel whose colour (alpha ignored) is pure
+// black stays black (0), any other becomes white (1), as BlackShape judges the colour picture.
+QImage decodeBmpShape(std::int64_t size, const ByteSource& read) {
+    const std::optional<BmpLayout> layout = readBmpLayout(size, read);
+    if (!layout) return {};
+    const int width = layout->width, bpp = layout->bpp;
+    const Channel red(layout->masks[0]), green(layout->masks[1]), blue(layout->masks[2]);
+    const bool plain = red.plainByte(16) && green.plainByte(8) && blue.plainByte(0);
+    QImage shape(width, layout->height, QImage::Format_Mono);
+    if (shape.isNull()) return {};
+    shape.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const auto lineBytes = static_cast<std::size_t>(shape.bytesPerLine());
+    const bool whole = forEachBmpRow(*layout, read, [&](int y, const std::uint8_t* row) {
+        uchar* bits = shape.scanLine(y);
+        std::fill(bits, bits + lineBytes, uchar{0});
+        for (int x = 0; x < width; ++x, row += bpp / 8) {
+            bool coloured = false;
+            if (bpp == 24) {
+                coloured = (row[0] | row[1] | row[2]) != 0;
+            } else {
+                const std::uint32_t px = u32(row);
+                coloured = plain ? (px & 0x00FFFFFFU) != 0
+                                 : (red.read(px, 0) | green.read(px, 0) | blue.read(px, 0)) != 0;
+            }
+            if (coloured) bits[x >> 3] |= static_cast<uchar>(0x80U >> (x & 7));
+        }
+    });
+    return whole ? shape : QImage();
 }
 
 ByteSource memorySource(const QByteArray& bytes) {
@@ -228,8 +266,9 @@ QImage DecodeBmp(const QByteArray& b) {
 }
 
 QImage LoadPicture(const QString& fileName) {
-    if (std::optional<QImage> ready = PicturePreload::Take(fileName, false)) return *std::move(ready);
-    return SharedPictures::Get(fileName, false, [&]() -> QImage {
+    if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Picture))
+        return *std::move(ready);
+    return SharedPictures::Get(fileName, PictureRead::Picture, [&]() -> QImage {
         QFile file(fileName);
         bool bmp = false;
         if (!openPicture(file, bmp)) return {};
@@ -250,8 +289,22 @@ bool PictureReadable(const QString& fileName) {
 }
 
 QImage LoadPictureColours(const QString& fileName) {
-    if (std::optional<QImage> ready = PicturePreload::Take(fileName, true)) return *std::move(ready);
-    return SharedPictures::Get(fileName, true, [&] { return readColours(fileName); });
+    if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Colours))
+        return *std::move(ready);
+    return SharedPictures::Get(fileName, PictureRead::Colours, [&] { return readColours(fileName); });
+}
+
+QImage LoadShape(const QString& fileName) {
+    if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Shape))
+        return *std::move(ready);
+    return SharedPictures::Get(fileName, PictureRead::Shape, [&]() -> QImage {
+        QFile file(fileName);
+        bool bmp = false;
+        if (!openPicture(file, bmp)) return {};
+        if (bmp) return decodeBmpShape(file.size(), fileSource(file));
+        file.close();
+        return BlackShape(readColours(fileName));
+    });
 }
 
 bool SaveBmp(const QImage& image, const QString& fileName) {

@@ -9,6 +9,10 @@
 
 namespace zjh {
 
+// How a picture file is read: as a picture (LoadPicture), by its colours alone
+// (LoadPictureColours), or as a one-bit shape (LoadShape).
+enum class PictureRead { Picture, Colours, Shape };
+
 QImage LoadPicture(const QString& fileName);
 
 // Whether LoadPicture would find a picture in the file, judged without decoding it: the header is
@@ -19,6 +23,10 @@ bool PictureReadable(const QString& fileName);
 // fourth byte is ignored, since masks are judged by colour alone and premultiplying by an unused
 // zero alpha would turn every pixel black. Null like LoadPicture.
 QImage LoadPictureColours(const QString& fileName);
+
+// The one-bit shape of a mask file, BlackShape(LoadPictureColours(fileName)); a BMP goes straight
+// to its bits, with no window-sized colour picture in between. Null like LoadPicture.
+QImage LoadShape(const QString& fileName);
 
 // Decodes BMP file bytes (24 or 32 bits per pixel, uncompressed or with bit fields); null when the
 // bytes are not such a file or are cut short.

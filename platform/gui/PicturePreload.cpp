@@ -13,7 +13,7 @@ namespace zjh {
 struct PicturePreload::State {
     struct Entry {
         QString key;
-        bool colours = false;
+        PictureRead read = PictureRead::Picture;
         bool done = false;
         bool failed = false; // the reader met a fault: the caller reads the file itself
         QImage picture;
@@ -43,24 +43,26 @@ PicturePreload::PicturePreload(std::vector<Request> requests) {
     if (!live.expired()) return;
     auto state = std::make_shared<State>();
     for (const Request& r : requests)
-        state->entries.push_back({keyOf(r.file), r.colours, false, false, QImage()});
+        state->entries.push_back({keyOf(r.file), r.read, false, false, QImage()});
     live = state;
     state_ = state;
     const auto readAll = [](State& s) {
         onReader = true;
         for (std::size_t i = 0;; ++i) {
             QString key;
-            bool colours = false;
+            PictureRead how = PictureRead::Picture;
             {
                 const std::lock_guard g(s.lock);
                 if (i >= s.entries.size()) return;
                 key = s.entries[i].key;
-                colours = s.entries[i].colours;
+                how = s.entries[i].read;
             }
             QImage picture;
             bool failed = false;
             try {
-                picture = colours ? LoadPictureColours(key) : LoadPicture(key);
+                picture = how == PictureRead::Shape     ? LoadShape(key)
+                          : how == PictureRead::Colours ? LoadPictureColours(key)
+                                                        : LoadPicture(key);
             } catch (...) {
                 failed = true;
             }
@@ -91,7 +93,7 @@ PicturePreload::~PicturePreload() {
     if (state_->reader.joinable()) state_->reader.join();
 }
 
-std::optional<QImage> PicturePreload::Take(const QString& file, bool colours) {
+std::optional<QImage> PicturePreload::Take(const QString& file, PictureRead how) {
     std::shared_ptr<State> state;
     {
         const std::lock_guard guard(liveLock);
@@ -101,7 +103,7 @@ std::optional<QImage> PicturePreload::Take(const QString& file, bool colours) {
     const QString key = keyOf(file);
     std::unique_lock g(state->lock);
     for (State::Entry& e : state->entries) {
-        if (e.key != key || e.colours != colours) continue;
+        if (e.key != key || e.read != how) continue;
         state->decoded.wait(g, [&] { return e.done; });
         if (e.failed) return std::nullopt;
         return e.picture;

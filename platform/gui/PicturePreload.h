@@ -4,6 +4,8 @@
 // and LoadPicture and LoadPictureColours hand out the decoded picture (waiting for it if it is
 // still being read) instead of reading the file again. What nobody asked for is dropped with the
 // preload. One preload at a time; everything here is thread-safe.
+#include "platform/gui/Picture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -17,7 +19,7 @@ class PicturePreload final {
 public:
     struct Request {
         QString file;
-        bool colours = false; // as LoadPictureColours reads it, else as LoadPicture does
+        PictureRead read = PictureRead::Picture; // as LoadPicture, LoadPictureColours or LoadShape reads it
     };
 
     // Starts reading `requests` in order. A second preload while one is alive reads nothing.
@@ -29,7 +31,7 @@ public:
 
     // The preloaded picture of `file`, read the given way, once it is decoded; nullopt when no
     // live preload was asked for it. Every caller gets the same (shared) picture.
-    static std::optional<QImage> Take(const QString& file, bool colours);
+    static std::optional<QImage> Take(const QString& file, PictureRead how);
 
     struct State; // the reading's shared state, known to the implementation only
 

@@ -41,13 +41,13 @@ QHash<QString, Kept>& kept() {
 
 } // namespace
 
-QImage SharedPictures::Get(const QString& file, bool colours, const std::function<QImage()>& read) {
+QImage SharedPictures::Get(const QString& file, PictureRead how, const std::function<QImage()>& read) {
     const QString path = QFileInfo(file).absoluteFilePath();
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return read();
     const Version version{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    const QString key = (colours ? QStringLiteral("c:") : QStringLiteral("p:")) + path;
+    const QString key = QString::number(static_cast<int>(how)) + QLatin1Char(':') + path;
     {
         const QMutexLocker locked(&lock());
         const auto found = kept().constFind(key);

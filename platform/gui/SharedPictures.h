@@ -4,6 +4,8 @@
 // that paints into its copy gets its own). A file is read again when its size or time changes,
 // and one that is gone is not served from memory. Large pictures are never kept, so that a window
 // can let its background go. Thread-safe.
+#include "platform/gui/Picture.h"
+
 #include <QImage>
 #include <QString>
 
@@ -18,7 +20,7 @@ public:
 
     // The picture of `file` read the given way: the kept one while the file is unchanged, else
     // what `read` returns (kept when small and not null).
-    static QImage Get(const QString& file, bool colours, const std::function<QImage()>& read);
+    static QImage Get(const QString& file, PictureRead how, const std::function<QImage()>& read);
 };
 
 } // namespace zjh

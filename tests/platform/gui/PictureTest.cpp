@@ -1,6 +1,7 @@
 // Picture files: our BMP decoding keeps the alpha byte of 32-bit files, 24-bit files are opaque,
 // other formats go through Qt, and nothing a damaged file holds can crash or over-read.
 #include "platform/gui/Picture.h"
+#include "platform/gui/Region.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -156,6 +157,69 @@ TEST_F(PictureTest, MaskColoursIgnoreAlphaInBmpAndPng) {
     }
     EXPECT_TRUE(LoadPictureColours(path("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPictureColours(write("bad.bmp", "BM\x36")).isNull());
+}
+
+// A mask read straight to its one-bit shape is the shape of its colours: at both depths, in both
+// row orders, with bit fields, through Qt for other formats; a damaged file is no shape.
+TEST_F(PictureTest, AShapeReadStraightFromTheFileIsTheShapeOfItsColours) {
+    std::mt19937 random(3);
+    QImage mask(301, 37, QImage::Format_ARGB32);
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x) {
+            const int kind = static_cast<int>(random() % 4);
+            // Black with any alpha, near black, or a colour.
+            mask.setPixel(x, y,
+                          kind == 0   ? qRgba(0, 0, 0, static_cast<int>(random() % 256))
+                          : kind == 1 ? qRgba(0, 0, 1, 255)
+                          : kind == 2 ? qRgba(1, 0, 0, 0)
+                                      : qRgba(200, 100, 50, 255));
+        }
+    int n = 0;
+    const auto check = [&](const QString& file, const char* what) {
+        const QImage shape = LoadShape(file);
+        ASSERT_EQ(shape.format(), QImage::Format_Mono) << what;
+        EXPECT_EQ(shape, BlackShape(LoadPictureColours(file))) << what;
+        ++n;
+    };
+    for (const bool alpha : {true, false}) {
+        const QString file = path(alpha ? "m32.bmp" : "m24.bmp");
+        ASSERT_TRUE(SaveBmp(alpha ? mask : mask.convertToFormat(QImage::Format_RGB32), file));
+        check(file, alpha ? "32 bits" : "24 bits");
+        const QByteArray bytes = readAll(file);
+        const int offset = 54, h = mask.height();
+        const int stride = static_cast<int>((bytes.size() - offset) / h);
+        QByteArray topDown = bytes.left(offset);
+        put32(topDown, 22, static_cast<std::uint32_t>(-h));
+        for (int row = h - 1; row >= 0; --row)
+            topDown += bytes.mid(offset + row * stride, stride);
+        check(write(alpha ? "td32.bmp" : "td24.bmp", topDown), "top-down");
+        EXPECT_TRUE(
+            LoadShape(write(alpha ? "cut32.bmp" : "cut24.bmp", bytes.left(bytes.size() - 10))).isNull());
+    }
+    ASSERT_TRUE(mask.save(path("m.png"), "PNG"));
+    check(path("m.png"), "PNG");
+    // Bit fields with alpha in the low byte: alpha alone is black, the lowest blue bit is not.
+    QByteArray v4(14 + 108 + 8, '\0');
+    v4[0] = 'B';
+    v4[1] = 'M';
+    put32(v4, 10, 14 + 108);
+    put32(v4, 14, 108);
+    put32(v4, 18, 2);
+    put32(v4, 22, 1);
+    v4[26] = 1;
+    v4[28] = 32;
+    put32(v4, 30, 3);
+    put32(v4, 54, 0xFF000000U);
+    put32(v4, 58, 0x00FF0000U);
+    put32(v4, 62, 0x0000FF00U);
+    put32(v4, 66, 0x000000FFU);
+    put32(v4, 122, 0x000000FFU);
+    put32(v4, 126, 0x00000100U);
+    check(write("bf.bmp", v4), "bit fields");
+    EXPECT_EQ(LoadShape(path("bf.bmp")).pixelIndex(0, 0), 0);
+    EXPECT_EQ(LoadShape(path("bf.bmp")).pixelIndex(1, 0), 1);
+    EXPECT_EQ(n, 6);
+    EXPECT_TRUE(LoadShape(path("missing.bmp")).isNull());
 }
 
 TEST_F(PictureTest, MissingEmptyAndDamagedFilesAreNull) {
