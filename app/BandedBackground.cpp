@@ -6,20 +6,12 @@
 
 namespace zjh {
 
-void BandedBackground::KeepOnly(const QRegion& visible) {
-    const QPixmap full = pixmap();
-    if (full.isNull()) return;
-    bands_.clear();
-    for (const QRect& r : visible.intersected(full.rect()))
-        bands_.emplace_back(r.topLeft(), full.copy(r).toImage());
-    setPixmap(QPixmap());
+void BandedBackground::SetBands(std::vector<std::pair<QPoint, QImage>> bands) {
+    bands_ = std::move(bands);
+    update();
 }
 
 void BandedBackground::paintEvent(QPaintEvent* event) {
-    if (bands_.empty()) {
-        QLabel::paintEvent(event);
-        return;
-    }
     QPainter p(this);
     // What no band covers (the window grew while its background file could not be read again)
     // takes the plain window colour.

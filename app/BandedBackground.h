@@ -1,8 +1,8 @@
 #pragma once
 // The table window's skin background, kept only where it can be seen. The layer manager and the
 // room panel cover most of the window; keeping the whole window-sized picture for the strips
-// around them would hold megabytes nobody sees. The skin sets the whole picture as usual; the
-// window then says what stays visible and the rest is let go.
+// around them would hold megabytes nobody sees. The window hands over the parts of the background
+// that show (TsSkin::ApplySkinInParts) and this label paints them in place.
 #include <QImage>
 #include <QLabel>
 #include <QPoint>
@@ -16,9 +16,8 @@ class BandedBackground final : public QLabel {
 public:
     using QLabel::QLabel;
 
-    // Keeps the parts of the picture just set that lie in `visible`, and lets the picture go. With
-    // no picture set since the last call, what is kept stays as it is.
-    void KeepOnly(const QRegion& visible);
+    // Shows these parts of the background, each at its place, instead of those shown so far.
+    void SetBands(std::vector<std::pair<QPoint, QImage>> bands);
     // The parts kept, each with its place.
     const std::vector<std::pair<QPoint, QImage>>& Bands() const { return bands_; }
 

@@ -204,20 +204,18 @@ void TFrmZjh::FormResize() {
                 room_->mask().isEmpty() ? QRegion(room_->geometry()) : room_->mask().translated(room_->pos());
         return seen;
     };
-    QRegion seen = seenNow();
     try {
-        skin_->ApplySkin(seen);
+        QRegion seen = seenNow();
+        std::optional<TsSkin::Parts> parts = skin_->ApplySkinInParts(seen);
         // A skin file may itself place the table or the panel: then paint what shows now.
-        if (QRegion after = seenNow(); after != seen) {
-            seen = std::move(after);
-            skin_->ApplySkin(seen);
-        }
+        if (QRegion after = seenNow(); after != seen) parts = skin_->ApplySkinInParts(after);
+        // Without a readable background file the parts shown so far stay.
+        if (parts) img_back_->SetBands(*std::move(parts));
         skin_->LayoutSprites(manager_->Layers());
     } catch (const std::exception& e) {
         // A layout formula that cannot be evaluated leaves the rest where it was.
         ReportCaught(LogApp(), "skin layout", e.what());
     }
-    img_back_->KeepOnly(seen);
     laidOutSize_ = size();
 }
 

@@ -168,29 +168,18 @@ const QImage& TsSkin::BackBitmap() const {
 }
 
 void TsSkin::ApplySkin() {
-    applySkin(nullptr);
-}
-
-void TsSkin::ApplySkin(const QRegion& shown) {
-    applySkin(&shown);
-}
-
-void TsSkin::applySkin(const QRegion* shown) {
     if (!form_) return;
-    const int w = std::max(form_->width(), 1), h = std::max(form_->height(), 1);
+    const QSize size = formSize();
     if (backImage_) {
         backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        backImage_->setGeometry(0, 0, w, h);
+        backImage_->setGeometry(QRect(QPoint(0, 0), size));
     }
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
         if (TsGdiFunc::RectWidth(r1_) != 0) {
-            QImage stretched(
-                w, h, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-            if (shown)
-                TsGdiFunc::StretchByCornersWithin(source, stretched, r1_, r2_, r3_, r4_, *shown);
-            else
-                TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
+            QImage stretched(size, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                            : QImage::Format_RGB32);
+            TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
             // Handed over, not copied: the label's picture is the only copy of the stretched background.
             backImage_->setPixmap(QPixmap::fromImage(std::move(stretched)));
         } else {
@@ -198,7 +187,39 @@ void TsSkin::applySkin(const QRegion* shown) {
         }
         backBitmap_ = QImage();
     }
-    form_->setMask(TsGdiFunc::StretchedMaskRegion(maskBitmap_, QSize(w, h), kMaskBorder));
+    fitShapeAndControls(size);
+}
+
+std::optional<TsSkin::Parts> TsSkin::ApplySkinInParts(const QRegion& shown) {
+    if (!form_) return std::nullopt;
+    const QSize size = formSize();
+    if (backImage_) {
+        backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        backImage_->setGeometry(QRect(QPoint(0, 0), size));
+        backImage_->setPixmap(QPixmap());
+    }
+    std::optional<Parts> parts;
+    // A background that can no longer be read leaves the one shown so far: no parts.
+    if (const QImage& source = BackBitmap(); !source.isNull() || backFile_.isEmpty()) {
+        parts.emplace();
+        const bool stretch = TsGdiFunc::RectWidth(r1_) != 0;
+        for (const QRect& part : shown.intersected(QRect(QPoint(0, 0), stretch ? size : source.size()))) {
+            QImage picture = stretch ? TsGdiFunc::StretchedPart(source, size, r1_, r2_, r3_, r4_, part)
+                                     : source.copy(part);
+            if (!picture.isNull()) parts->emplace_back(part.topLeft(), std::move(picture));
+        }
+        backBitmap_ = QImage();
+    }
+    fitShapeAndControls(size);
+    return parts;
+}
+
+QSize TsSkin::formSize() const {
+    return {std::max(form_->width(), 1), std::max(form_->height(), 1)};
+}
+
+void TsSkin::fitShapeAndControls(QSize size) {
+    form_->setMask(TsGdiFunc::StretchedMaskRegion(maskBitmap_, size, kMaskBorder));
     LayoutControls();
 }
 

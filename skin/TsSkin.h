@@ -11,9 +11,12 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QRegion>
 #include <QString>
+#include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -38,9 +41,12 @@ public:
     void LayoutControls();
     // Fits the background and the window shape to the window's size and lays the controls out.
     void ApplySkin();
-    // The same, with the background painted only inside `shown`: a window that covers the rest
-    // with its own children never sees it, and keeps only what it shows.
-    void ApplySkin(const QRegion& shown);
+    // The same for a window that shows its background only inside `shown` (its own children cover
+    // the rest): the background picture control gets no picture; the parts of the fitted
+    // background that lie inside `shown` come back instead, each with its place, for the window to
+    // show. nullopt when the background file can no longer be read: what is shown stays.
+    using Parts = std::vector<std::pair<QPoint, QImage>>;
+    std::optional<Parts> ApplySkinInParts(const QRegion& shown);
     // Places the named sprites of a layer collection.
     void LayoutSprites(TD2_Layers& layers);
     void Minimize();
@@ -80,7 +86,8 @@ public:
 
 private:
     TsIni ReadIni() const;
-    void applySkin(const QRegion* shown);
+    QSize formSize() const;
+    void fitShapeAndControls(QSize size);
     // The form's controls, less those of a skinned window inside it.
     std::vector<QWidget*> OwnControls() const;
     void LoadButtonSkin(SkinButton& button, const QString& fileName);

@@ -93,21 +93,25 @@ void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, c
         CopyRect(s, from, d, to);
 }
 
-void TsGdiFunc::StretchByCornersWithin(const QImage& s, QImage& d, const TsRect& r1, const TsRect& r2,
-                                       const TsRect& r3, const TsRect& r4, const QRegion& only) {
-    if (d.isNull()) return;
-    QPainter p(&d);
+QImage TsGdiFunc::StretchedPart(const QImage& s, QSize size, const TsRect& r1, const TsRect& r2,
+                                const TsRect& r3, const TsRect& r4, const QRect& part) {
+    const QRect area = part.intersected(QRect(QPoint(0, 0), size));
+    if (area.isEmpty()) return {};
+    QImage out(area.size(), s.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (out.isNull()) return {};
+    QPainter p(&out);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.setClipRegion(only);
-    p.fillRect(d.rect(), s.isNull() ? QColor(Qt::black) : s.pixelColor(s.width() / 2, s.height() / 2));
-    if (s.isNull()) return;
-    for (const auto& [from, to] : cornerPieces(s.size(), d.size(), r1, r2, r3, r4)) {
+    // Painted in the whole resize's coordinates, shifted so that the part lands at the origin.
+    p.translate(-area.topLeft());
+    p.setClipRect(area);
+    p.fillRect(area, s.isNull() ? QColor(Qt::black) : s.pixelColor(s.width() / 2, s.height() / 2));
+    if (s.isNull()) return out;
+    for (const auto& [from, to] : cornerPieces(s.size(), size, r1, r2, r3, r4)) {
         const QRect src = toQRect(from), dst = toQRect(to);
-        if (src.width() > 0 && src.height() > 0 && dst.width() > 0 && dst.height() > 0 &&
-            only.intersects(dst))
-            p.drawImage(dst, s, src);
+        if (src.width() > 0 && src.height() > 0 && dst.intersects(area)) p.drawImage(dst, s, src);
     }
+    return out;
 }
 
 void TsGdiFunc::SplitButtonStrip(const QString& fileName, int n, QImage* p0, QImage* p1, QImage* p2,

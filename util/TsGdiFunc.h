@@ -21,10 +21,11 @@ public:
     // r2 (top-right), r3 (bottom-left), r4 (bottom-right), given in `source`'s pixels.
     static void StretchByCorners(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,
                                  const TsRect& r3, const TsRect& r4);
-    // The same resize painted only inside `only`; `dest` keeps whatever it held elsewhere. A window
-    // that shows its background in a few strips then never touches the memory of the rest.
-    static void StretchByCornersWithin(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,
-                                       const TsRect& r3, const TsRect& r4, const QRegion& only);
+    // The rectangle `part` of that resize to `size`, as a picture of its own. A window that shows
+    // its background only in a few strips then never paints (nor touches the memory of) the rest;
+    // a thin column of a window-sized picture would touch a page of memory for every row.
+    static QImage StretchedPart(const QImage& source, QSize size, const TsRect& r1, const TsRect& r2,
+                                const TsRect& r3, const TsRect& r4, const QRect& part);
     // Cuts a strip file of n frames into up to five pictures; p3 and p4 may be null. A missing or
     // unreadable file leaves every picture as it was. The fifth frame, a shape mask, keeps its
     // colours and drops any alpha.

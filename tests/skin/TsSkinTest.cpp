@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <random>
 
 namespace zjh {
@@ -187,6 +189,41 @@ TEST_F(TsSkinTest, TheBackgroundIsReadAgainForANewSizeAndKeptWhenItIsGone) {
     EXPECT_EQ(back->geometry(), QRect(0, 0, 500, 320));
     EXPECT_EQ(skin->BackSize(), QSize(60, 40));
     EXPECT_TRUE(skin->BackBitmap().isNull());
+}
+
+// In parts: the stretched background's pixels inside the shown region only, the label without a
+// picture, the shape and the controls as usual; nothing when the file is gone, so that what is
+// shown stays. Without corner stretching the parts come from the picture as it is.
+TEST_F(TsSkinTest, TheBackgroundComesInTheShownPartsOfTheSameStretch) {
+    WriteSkin();
+    Load();
+    skin->ApplySkin();
+    const QImage whole = back->pixmap().toImage();
+    const QRegion shown = QRegion(0, 0, 300, 200) - QRect(0, 26, 250, 174);
+    form.resize(300, 200);
+    const std::optional<TsSkin::Parts> parts = skin->ApplySkinInParts(shown);
+    ASSERT_TRUE(parts);
+    int pixels = 0;
+    for (const auto& [at, part] : *parts) {
+        EXPECT_EQ(part, whole.copy(QRect(at, part.size()))) << at.x() << "," << at.y();
+        pixels += part.width() * part.height();
+    }
+    EXPECT_EQ(pixels, 300 * 26 + 50 * 174);
+    EXPECT_TRUE(back->pixmap().isNull());
+    EXPECT_EQ(form.mask(), QRegion(0, 0, 300, 200) - QRegion(0, 0, 1, 1));
+
+    ASSERT_TRUE(QFile::remove(dir.filePath("back.bmp")));
+    form.resize(320, 220);
+    EXPECT_FALSE(skin->ApplySkinInParts(shown));
+}
+
+TEST_F(TsSkinTest, UnstretchedPartsComeFromThePictureAsItIs) {
+    WriteSkin("", "0,0,10");
+    Load();
+    const std::optional<TsSkin::Parts> parts = skin->ApplySkinInParts(QRegion(0, 0, 300, 10));
+    ASSERT_TRUE(parts);
+    ASSERT_EQ(parts->size(), 1u);
+    EXPECT_EQ(parts->front().second.size(), QSize(60, 10)) << "the picture is 60 wide";
 }
 
 TEST_F(TsSkinTest, TheWindowShapeLooksAtTheMaskColoursOnly) {

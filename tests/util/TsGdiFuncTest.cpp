@@ -93,24 +93,23 @@ TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
     EXPECT_EQ(d.pixel(0, 100), s.pixel(0, 40));    // the left strip between r1 and r3
 }
 
-// Painting only where the window shows its background gives the full resize's pixels there and
-// leaves every other pixel as it was, at a larger and at a smaller size.
-TEST(TsGdiFunc, StretchByCornersWithinPaintsOnlyTheShownPartExactlyAsTheWholeResize) {
+// A part of the resize painted on its own holds the whole resize's pixels there, at a larger and
+// at a smaller size, for parts across the corners, the edges and the centre, and cut at the border.
+TEST(TsGdiFunc, AStretchedPartIsThatPartOfTheWholeResize) {
     const QImage s = numbered(100, 80);
     const TsRect r1{0, 0, 30, 20}, r2{70, 0, 100, 25}, r3{0, 60, 35, 80}, r4{75, 55, 100, 80};
-    const QRgb untouched = blank(1, 1).pixel(0, 0);
     for (const QSize size : {QSize(300, 200), QSize(90, 70)}) {
         QImage whole = blank(size.width(), size.height());
         TsGdiFunc::StretchByCorners(s, whole, r1, r2, r3, r4);
-        // A frame with a hole, like the strips around the table, plus a corner notch.
-        const QRegion shown = QRegion(0, 0, size.width(), size.height()) -
-                              QRegion(10, 22, size.width() - 40, size.height() - 30) + QRegion(40, 40, 5, 5);
-        QImage part = blank(size.width(), size.height());
-        TsGdiFunc::StretchByCornersWithin(s, part, r1, r2, r3, r4, shown);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
-                ASSERT_EQ(part.pixel(x, y), shown.contains(QPoint(x, y)) ? whole.pixel(x, y) : untouched)
-                    << size.width() << ": " << x << "," << y;
+        for (const QRect part :
+             {QRect(0, 0, size.width(), 26), QRect(size.width() - 7, 20, 5, size.height() - 20),
+              QRect(25, 15, 40, 40), QRect(size.width() - 10, size.height() - 10, 30, 30)}) {
+            const QImage got = TsGdiFunc::StretchedPart(s, size, r1, r2, r3, r4, part);
+            const QRect area = part.intersected(whole.rect());
+            ASSERT_EQ(got.size(), area.size());
+            EXPECT_EQ(got, whole.copy(area)) << size.width() << ": part at " << part.x() << "," << part.y();
+        }
+        EXPECT_TRUE(TsGdiFunc::StretchedPart(s, size, r1, r2, r3, r4, QRect(size.width(), 0, 5, 5)).isNull());
     }
 }
 
