@@ -159,7 +159,9 @@ template <class Row> bool forEachBmpRow(const BmpLayout& layout, const ByteSourc
 QImage decodeBmp(std::int64_t size, const ByteSource& read, bool keepAlpha) {
     const std::optional<BmpLayout> layout = readBmpLayout(size, read);
     if (!layout) return {};
-    const auto& [width, height, topDown, bpp, dataOffset, stride, masks] = *layout;
+    // Plain locals: the row lambda below captures them.
+    const int width = layout->width, height = layout->height, bpp = layout->bpp;
+    const auto& masks = layout->masks;
     const Channel red(masks[0]), green(masks[1]), blue(masks[2]),
         alpha(bpp == 32 && keepAlpha ? masks[3] : 0);
     const bool withAlpha = alpha.bits > 0;
