@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace zjh {
 namespace {
@@ -34,6 +35,40 @@ QImage sample() {
 void put32(QByteArray& b, int at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// A one-row 32-bit BMP with a V4-style header whose bit fields put alpha in the low byte (R G B A
+// from high to low), holding `pixels` as stored words.
+QByteArray bitFieldBmp(const std::vector<std::uint32_t>& pixels) {
+    const int count = static_cast<int>(pixels.size());
+    QByteArray v4(14 + 108 + 4 * count, '\0');
+    v4[0] = 'B';
+    v4[1] = 'M';
+    put32(v4, 10, 14 + 108);
+    put32(v4, 14, 108);
+    put32(v4, 18, static_cast<std::uint32_t>(count));
+    put32(v4, 22, 1);
+    v4[26] = 1;
+    v4[28] = 32;
+    put32(v4, 30, 3);
+    put32(v4, 54, 0xFF000000U);
+    put32(v4, 58, 0x00FF0000U);
+    put32(v4, 62, 0x0000FF00U);
+    put32(v4, 66, 0x000000FFU);
+    for (int i = 0; i < count; ++i)
+        put32(v4, 122 + 4 * i, pixels[static_cast<std::size_t>(i)]);
+    return v4;
+}
+
+// The same BMP file (54-byte header) with its `height` rows stored top-down.
+QByteArray topDownBmp(const QByteArray& bytes, int height) {
+    const int offset = 54;
+    const int stride = static_cast<int>((bytes.size() - offset) / height);
+    QByteArray topDown = bytes.left(offset);
+    put32(topDown, 22, static_cast<std::uint32_t>(-height));
+    for (int row = height - 1; row >= 0; --row)
+        topDown += bytes.mid(offset + row * stride, stride);
+    return topDown;
 }
 
 class PictureTest : public ::testing::Test {
@@ -68,33 +103,11 @@ TEST_F(PictureTest, ThirtyTwoBitBmpKeepsAlphaAndTwentyFourBitIsOpaque) {
 
 TEST_F(PictureTest, TopDownAndBitFieldBmps) {
     ASSERT_TRUE(SaveBmp(sample(), path("a.bmp")));
-    QByteArray bytes = readAll(path("a.bmp"));
-    // Flip to top-down: negative height, rows reversed.
-    QByteArray topDown = bytes;
-    put32(topDown, 22, static_cast<std::uint32_t>(-2));
-    const int stride = 12, offset = 54;
-    topDown.replace(offset, stride, bytes.mid(offset + stride, stride));
-    topDown.replace(offset + stride, stride, bytes.mid(offset, stride));
-    const QImage td = DecodeBmp(topDown);
+    const QImage td = DecodeBmp(topDownBmp(readAll(path("a.bmp")), 2));
     ASSERT_FALSE(td.isNull());
     EXPECT_EQ(td.pixel(0, 0), qRgba(255, 0, 0, 255));
 
-    // A V4-style header with bit fields that put alpha in the low byte: R G B A from high to low.
-    QByteArray v4(14 + 108 + 4, '\0');
-    v4[0] = 'B';
-    v4[1] = 'M';
-    put32(v4, 10, 14 + 108);
-    put32(v4, 14, 108);
-    put32(v4, 18, 1);
-    put32(v4, 22, 1);
-    v4[26] = 1;
-    v4[28] = 32;
-    put32(v4, 30, 3);
-    put32(v4, 54, 0xFF000000U);
-    put32(v4, 58, 0x00FF0000U);
-    put32(v4, 62, 0x0000FF00U);
-    put32(v4, 66, 0x000000FFU);
-    put32(v4, 122, 0x11223380U);
+    const QByteArray v4 = bitFieldBmp({0x11223380U});
     const QImage bf = DecodeBmp(v4);
     ASSERT_FALSE(bf.isNull());
     const QRgb px = bf.convertToFormat(QImage::Format_ARGB32).pixel(0, 0);
@@ -118,14 +131,8 @@ TEST_F(PictureTest, LargePicturesComeBackPixelForPixel) {
         EXPECT_EQ(LoadPicture(path("big.bmp")), expected) << "alpha " << alpha;
 
         // The same rows stored top-down.
-        const QByteArray bytes = readAll(path("big.bmp"));
-        const int offset = 54, h = big.height();
-        const int stride = static_cast<int>((bytes.size() - offset) / h);
-        QByteArray topDown = bytes.left(offset);
-        put32(topDown, 22, static_cast<std::uint32_t>(-h));
-        for (int row = h - 1; row >= 0; --row)
-            topDown += bytes.mid(offset + row * stride, stride);
-        EXPECT_EQ(DecodeBmp(topDown), expected) << "top-down, alpha " << alpha;
+        EXPECT_EQ(DecodeBmp(topDownBmp(readAll(path("big.bmp")), big.height())), expected)
+            << "top-down, alpha " << alpha;
     }
 }
 
@@ -186,35 +193,14 @@ TEST_F(PictureTest, AShapeReadStraightFromTheFileIsTheShapeOfItsColours) {
         ASSERT_TRUE(SaveBmp(alpha ? mask : mask.convertToFormat(QImage::Format_RGB32), file));
         check(file, alpha ? "32 bits" : "24 bits");
         const QByteArray bytes = readAll(file);
-        const int offset = 54, h = mask.height();
-        const int stride = static_cast<int>((bytes.size() - offset) / h);
-        QByteArray topDown = bytes.left(offset);
-        put32(topDown, 22, static_cast<std::uint32_t>(-h));
-        for (int row = h - 1; row >= 0; --row)
-            topDown += bytes.mid(offset + row * stride, stride);
-        check(write(alpha ? "td32.bmp" : "td24.bmp", topDown), "top-down");
+        check(write(alpha ? "td32.bmp" : "td24.bmp", topDownBmp(bytes, mask.height())), "top-down");
         EXPECT_TRUE(
             LoadShape(write(alpha ? "cut32.bmp" : "cut24.bmp", bytes.left(bytes.size() - 10))).isNull());
     }
     ASSERT_TRUE(mask.save(path("m.png"), "PNG"));
     check(path("m.png"), "PNG");
     // Bit fields with alpha in the low byte: alpha alone is black, the lowest blue bit is not.
-    QByteArray v4(14 + 108 + 8, '\0');
-    v4[0] = 'B';
-    v4[1] = 'M';
-    put32(v4, 10, 14 + 108);
-    put32(v4, 14, 108);
-    put32(v4, 18, 2);
-    put32(v4, 22, 1);
-    v4[26] = 1;
-    v4[28] = 32;
-    put32(v4, 30, 3);
-    put32(v4, 54, 0xFF000000U);
-    put32(v4, 58, 0x00FF0000U);
-    put32(v4, 62, 0x0000FF00U);
-    put32(v4, 66, 0x000000FFU);
-    put32(v4, 122, 0x000000FFU);
-    put32(v4, 126, 0x00000100U);
+    const QByteArray v4 = bitFieldBmp({0x000000FFU, 0x00000100U});
     check(write("bf.bmp", v4), "bit fields");
     EXPECT_EQ(LoadShape(path("bf.bmp")).pixelIndex(0, 0), 0);
     EXPECT_EQ(LoadShape(path("bf.bmp")).pixelIndex(1, 0), 1);
