@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The seated client against the reference server under Xvfb, beside an empty Qt window started the
-# same way: start to window mapped (ms), resident memory at the table (MB), CPU while seated with
-# no round being played (% of one core).
+# same way: start to window mapped (ms), resident memory at the table after the idle spell and 2 s
+# after mapping (MB), CPU while seated with no round being played (% of one core).
 #
 # usage: bench/client/client_start.sh [BUILD_DIR] [IDLE_SECONDS] [RUNS]
 set -euo pipefail
@@ -48,7 +48,10 @@ measure() { # name, command...
   done
   pids+=("$pid")
   sleep 2
-  local c0 c1
+  # Memory is read twice: soon after mapping, while the sound output is still open from loading,
+  # and after the idle spell, by which time a quiet client has closed it.
+  local c0 c1 early
+  early=$(rss "$pid")
   c0=$(cpu "$pid")
   sleep "$idle"
   c1=$(cpu "$pid")
@@ -56,8 +59,8 @@ measure() { # name, command...
   # same account are recognised at once. The first start shows the wait for that check.
   local sorted
   sorted=$(printf '%s\n' "${times[@]:1}" | sort -n | tr '\n' ' ')
-  printf '%-14s mapped ms: first login %s | later logins (min..max of %d): %s| RSS %s MB | idle CPU %.3f %% of a core over %s s\n' \
-    "$name" "${times[0]}" "$((runs - 1))" "$sorted" "$(rss "$pid")" \
+  printf '%-14s mapped ms: first login %s | later logins (min..max of %d): %s| RSS %s MB (%s MB 2 s after mapping) | idle CPU %.3f %% of a core over %s s\n' \
+    "$name" "${times[0]}" "$((runs - 1))" "$sorted" "$(rss "$pid")" "$early" \
     "$(echo "$c0 $c1 $idle" | awk '{print 100 * ($2 - $1) / $3}')" "$idle"
   kill "$pid"
 }
