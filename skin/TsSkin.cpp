@@ -170,10 +170,7 @@ const QImage& TsSkin::BackBitmap() const {
 void TsSkin::ApplySkin() {
     if (!form_) return;
     const QSize size = formSize();
-    if (backImage_) {
-        backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        backImage_->setGeometry(QRect(QPoint(0, 0), size));
-    }
+    placeBackImage(size);
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
         if (TsGdiFunc::RectWidth(r1_) != 0) {
@@ -193,11 +190,8 @@ void TsSkin::ApplySkin() {
 std::optional<TsSkin::Parts> TsSkin::ApplySkinInParts(const QRegion& shown) {
     if (!form_) return std::nullopt;
     const QSize size = formSize();
-    if (backImage_) {
-        backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        backImage_->setGeometry(QRect(QPoint(0, 0), size));
-        backImage_->setPixmap(QPixmap());
-    }
+    placeBackImage(size);
+    if (backImage_) backImage_->setPixmap(QPixmap());
     std::optional<Parts> parts;
     // A background that can no longer be read leaves the one shown so far: no parts.
     if (const QImage& source = BackBitmap(); !source.isNull() || backFile_.isEmpty()) {
@@ -212,6 +206,12 @@ std::optional<TsSkin::Parts> TsSkin::ApplySkinInParts(const QRegion& shown) {
     }
     fitShapeAndControls(size);
     return parts;
+}
+
+void TsSkin::placeBackImage(QSize size) {
+    if (!backImage_) return;
+    backImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    backImage_->setGeometry(QRect(QPoint(0, 0), size));
 }
 
 QSize TsSkin::formSize() const {

@@ -87,6 +87,8 @@ public:
 private:
     TsIni ReadIni() const;
     QSize formSize() const;
+    // The background picture control covers the whole window.
+    void placeBackImage(QSize size);
     void fitShapeAndControls(QSize size);
     // The form's controls, less those of a skinned window inside it.
     std::vector<QWidget*> OwnControls() const;

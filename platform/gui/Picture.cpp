@@ -244,13 +244,20 @@ bool openPicture(QFile& file, bool& bmp) {
     return file.seek(0);
 }
 
-QImage readColours(const QString& fileName) {
+// Opens a picture file once and decodes it: a BMP we handle ourselves through `bmp(size, source)`,
+// anything else through `other(bytes)`. Null when the file cannot be opened.
+template <class Bmp, class Other> QImage readPicture(const QString& fileName, Bmp bmp, Other other) {
     QFile file(fileName);
-    bool bmp = false;
-    if (!openPicture(file, bmp)) return {};
-    if (bmp) return decodeBmp(file.size(), fileSource(file), false);
+    bool isBmp = false;
+    if (!openPicture(file, isBmp)) return {};
+    if (isBmp) return bmp(file.size(), fileSource(file));
+    return other(file.readAll());
+}
+
+// The colours of a picture Qt decodes, every pixel opaque.
+QImage coloursWithQt(const QByteArray& bytes) {
     // Straight (not premultiplied) colours keep what lies under a transparent pixel.
-    QImage image = readWithQt(file.readAll());
+    QImage image = readWithQt(bytes);
     if (image.isNull()) return {};
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
@@ -270,12 +277,10 @@ QImage DecodeBmp(const QByteArray& b) {
 QImage LoadPicture(const QString& fileName) {
     if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Picture))
         return *std::move(ready);
-    return SharedPictures::Get(fileName, PictureRead::Picture, [&]() -> QImage {
-        QFile file(fileName);
-        bool bmp = false;
-        if (!openPicture(file, bmp)) return {};
-        if (bmp) return decodeBmp(file.size(), fileSource(file), true);
-        return normalise(readWithQt(file.readAll()));
+    return SharedPictures::Get(fileName, PictureRead::Picture, [&] {
+        return readPicture(
+            fileName, [](std::int64_t size, const ByteSource& read) { return decodeBmp(size, read, true); },
+            [](const QByteArray& bytes) { return normalise(readWithQt(bytes)); });
     });
 }
 
@@ -293,19 +298,19 @@ bool PictureReadable(const QString& fileName) {
 QImage LoadPictureColours(const QString& fileName) {
     if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Colours))
         return *std::move(ready);
-    return SharedPictures::Get(fileName, PictureRead::Colours, [&] { return readColours(fileName); });
+    return SharedPictures::Get(fileName, PictureRead::Colours, [&] {
+        return readPicture(
+            fileName, [](std::int64_t size, const ByteSource& read) { return decodeBmp(size, read, false); },
+            coloursWithQt);
+    });
 }
 
 QImage LoadShape(const QString& fileName) {
     if (std::optional<QImage> ready = PicturePreload::Take(fileName, PictureRead::Shape))
         return *std::move(ready);
-    return SharedPictures::Get(fileName, PictureRead::Shape, [&]() -> QImage {
-        QFile file(fileName);
-        bool bmp = false;
-        if (!openPicture(file, bmp)) return {};
-        if (bmp) return decodeBmpShape(file.size(), fileSource(file));
-        file.close();
-        return BlackShape(readColours(fileName));
+    return SharedPictures::Get(fileName, PictureRead::Shape, [&] {
+        return readPicture(fileName, decodeBmpShape,
+                           [](const QByteArray& bytes) { return BlackShape(coloursWithQt(bytes)); });
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Reads pictures ahead of need on a thread of its own. A program that knows which large pictures
 // its start-up will read names them first thing; they are decoded while the rest of start-up runs,
-// and LoadPicture and LoadPictureColours hand out the decoded picture (waiting for it if it is
-// still being read) instead of reading the file again. What nobody asked for is dropped with the
+// and LoadPicture, LoadPictureColours and LoadShape hand out the decoded picture (waiting for it if
+// it is still being read) instead of reading the file again. What nobody asked for is dropped with the
 // preload. One preload at a time; everything here is thread-safe.
 #include "platform/gui/Picture.h"
 
