@@ -85,6 +85,7 @@ TsSkin::FormPictures TsSkin::FormPicturesOf(const TsIni& ini) {
 
 void TsSkin::LoadFormSkin() {
     const TsIni ini = ReadIni();
+    partsFor_.reset();
     const auto [back, mask] = FormPicturesOf(ini);
     if (!back.isEmpty()) {
         if (QImage picture = loadIfExists(skinDir_ + back); !picture.isNull()) {
@@ -170,6 +171,7 @@ const QImage& TsSkin::BackBitmap() const {
 void TsSkin::ApplySkin() {
     if (!form_) return;
     const QSize size = formSize();
+    partsFor_.reset();
     placeBackImage(size);
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
@@ -190,6 +192,11 @@ void TsSkin::ApplySkin() {
 std::optional<TsSkin::Parts> TsSkin::ApplySkinInParts(const QRegion& shown) {
     if (!form_) return std::nullopt;
     const QSize size = formSize();
+    if (partsFor_ && partsFor_->first == size && partsFor_->second == shown) {
+        LayoutControls();
+        return std::nullopt;
+    }
+    partsFor_.reset();
     placeBackImage(size);
     if (backImage_) backImage_->setPixmap(QPixmap());
     std::optional<Parts> parts;
@@ -205,6 +212,7 @@ std::optional<TsSkin::Parts> TsSkin::ApplySkinInParts(const QRegion& shown) {
         backBitmap_ = QImage();
     }
     fitShapeAndControls(size);
+    if (parts) partsFor_.emplace(size, shown);
     return parts;
 }
 

@@ -44,7 +44,9 @@ public:
     // The same for a window that shows its background only inside `shown` (its own children cover
     // the rest): the background picture control gets no picture; the parts of the fitted
     // background that lie inside `shown` come back instead, each with its place, for the window to
-    // show. nullopt when the background file can no longer be read: what is shown stays.
+    // show. nullopt when what is shown can stay: the background file can no longer be read, or the
+    // size and `shown` are those of the last call that gave parts (a relayout at the same size then
+    // only lays the controls out again).
     using Parts = std::vector<std::pair<QPoint, QImage>>;
     std::optional<Parts> ApplySkinInParts(const QRegion& shown);
     // Places the named sprites of a layer collection.
@@ -101,6 +103,8 @@ private:
     QString backFile_; // where the background was read from
     QSize backSize_;
     QImage maskBitmap_;
+    // The size and region the last parts were painted for.
+    std::optional<std::pair<QSize, QRegion>> partsFor_;
     TsRect r1_, r2_, r3_, r4_;
     QString iniPath_;
 };

@@ -217,6 +217,25 @@ TEST_F(TsSkinTest, TheBackgroundComesInTheShownPartsOfTheSameStretch) {
     EXPECT_FALSE(skin->ApplySkinInParts(shown));
 }
 
+// A relayout at the size and region already painted (the round start's) paints nothing again and
+// leaves the parts shown; the controls are still laid out. A new region, or the whole picture shown
+// in between, brings parts again.
+TEST_F(TsSkinTest, PartsArePaintedOnceForASizeAndRegion) {
+    WriteSkin();
+    Load();
+    const QRegion shown = QRegion(0, 0, 300, 200) - QRect(0, 26, 250, 174);
+    ASSERT_TRUE(skin->ApplySkinInParts(shown));
+    edit->setGeometry(0, 0, 5, 5);
+    EXPECT_FALSE(skin->ApplySkinInParts(shown));
+    EXPECT_EQ(edit->geometry(), QRect(150, 170, 140, 20));
+
+    EXPECT_TRUE(skin->ApplySkinInParts(shown - QRect(0, 0, 10, 10)));
+    skin->ApplySkin();
+    EXPECT_TRUE(skin->ApplySkinInParts(shown - QRect(0, 0, 10, 10)));
+    form.resize(320, 220);
+    EXPECT_TRUE(skin->ApplySkinInParts(shown - QRect(0, 0, 10, 10)));
+}
+
 TEST_F(TsSkinTest, UnstretchedPartsComeFromThePictureAsItIs) {
     WriteSkin("", "0,0,10");
     Load();
