@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <optional>
 
 namespace zjh {
 
@@ -30,15 +30,20 @@ struct QueueItem {
 class IsSendCache final {
 public:
     static constexpr std::size_t kDefaultCapacity = 10240;
+    // The bytes the waiting datagrams may hold together. Datagrams may be 64 KB each, so a count
+    // alone would let a full queue hold hundreds of megabytes; the server's records are far smaller
+    // and this holds thousands of them.
+    static constexpr std::size_t kDefaultByteCapacity = 2u << 20;
     using ArrivalNotice = std::function<void()>;
 
     // Replaces the notice; an empty function removes it. A notice already running on another
     // thread finishes with the old function.
     void SetArrivalNotice(ArrivalNotice notice);
 
-    // Datagrams beyond this many waiting ones are dropped, not the waiting ones: the oldest are the
-    // records the table needs first.
+    // Datagrams beyond this many waiting ones, or beyond the byte capacity, are dropped, not the
+    // waiting ones: the oldest are the records the table needs first.
     void SetCapacity(std::size_t capacity);
+    void SetByteCapacity(std::size_t bytes);
 
     // Appends a copy of the datagram. Returns false (and counts a drop) when the queue is full.
     bool Add(std::int32_t tag, std::uint32_t address, std::uint16_t port, std::uint32_t length,
@@ -56,16 +61,26 @@ public:
     std::uint64_t Dropped() const;
 
 private:
-    struct Entry {
-        std::int32_t tag;
-        std::uint32_t address;
-        std::uint16_t port;
-        std::vector<std::uint8_t> bytes;
+    // Items are stored one after another in blocks, each as its header followed by its bytes, so
+    // that queueing a datagram allocates nothing once a block is at hand. Blocks are never moved,
+    // which keeps a peeked item's bytes in place while others are added.
+    struct Block {
+        explicit Block(std::size_t size);
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size;
+        std::size_t read = 0;  // where the oldest item of this block starts
+        std::size_t write = 0; // where the next item goes
     };
+    // Lets go of the oldest block, all of whose items are gone.
+    void RetireFront();
 
     mutable std::mutex mutex_;
-    std::deque<Entry> entries_;
+    std::deque<Block> blocks_;   // oldest first; the last one takes new items
+    std::optional<Block> spare_; // an emptied block kept for the next one needed
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
     std::size_t capacity_ = kDefaultCapacity;
+    std::size_t byteCapacity_ = kDefaultByteCapacity;
     std::uint64_t dropped_ = 0;
     std::shared_ptr<const ArrivalNotice> notice_;
 };

@@ -53,6 +53,72 @@ TEST(IsSendCache, FullQueueKeepsTheOldestAndCountsDrops) {
     EXPECT_EQ(IsSendCache::kDefaultCapacity, 10240u);
 }
 
+// The waiting bytes are capped too: a few large datagrams fill the queue long before the count
+// does, and room comes back as they are taken.
+TEST(IsSendCache, ByteCapacityRefusesWhatWouldNotFit) {
+    IsSendCache q;
+    q.SetByteCapacity(150000);
+    const std::vector<std::uint8_t> big(65536, 9);
+    EXPECT_TRUE(q.Add(0, 0, 0, 65536, big.data()));
+    EXPECT_TRUE(q.Add(0, 0, 0, 65536, big.data()));
+    EXPECT_FALSE(q.Add(0, 0, 0, 65536, big.data()));
+    EXPECT_TRUE(q.Add(0, 0, 0, 150000 - 2 * 65536, big.data())); // exactly full
+    EXPECT_FALSE(q.Add(0, 0, 0, 1, big.data()));
+    EXPECT_TRUE(q.Add(0, 0, 0, 0, nullptr)); // an empty datagram holds no bytes
+    EXPECT_EQ(q.Dropped(), 2u);
+    q.Remove();
+    EXPECT_TRUE(q.Add(0, 0, 0, 65536, big.data()));
+    EXPECT_EQ(q.Count(), 4u);
+    EXPECT_EQ(IsSendCache::kDefaultByteCapacity, 2u << 20);
+}
+
+// Datagrams of every size, from empty to the largest UDP carries, taken out in order and intact
+// while more arrive, and one too large for the storage left after the queue ran empty.
+TEST(IsSendCache, EverySizeComesOutInOrderAndIntact) {
+    IsSendCache q;
+    const std::uint32_t sizes[] = {0, 1, 7, 16, 700, 4000, 65000, 65536, 3, 65536, 0, 32768, 1500};
+    std::uint32_t added = 0, taken = 0;
+    const auto add = [&](std::uint32_t length) {
+        std::vector<std::uint8_t> bytes(length);
+        for (std::uint32_t i = 0; i < length; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i * 31 + added);
+        ASSERT_TRUE(q.Add(static_cast<std::int32_t>(added), added, 0, length, bytes.data()));
+        ++added;
+    };
+    // Always moves on by one item, so that a fault fails the test instead of stalling it.
+    const auto take = [&] {
+        QueueItem item;
+        const bool peeked = q.Peek(item);
+        EXPECT_TRUE(peeked) << taken;
+        if (peeked) {
+            EXPECT_EQ(item.tag, static_cast<std::int32_t>(taken));
+            std::uint32_t wrong = 0;
+            for (std::uint32_t i = 0; i < item.length; ++i)
+                wrong += item.data[i] != static_cast<std::uint8_t>(i * 31 + taken);
+            EXPECT_EQ(wrong, 0u) << "bytes of item " << taken;
+            EXPECT_EQ(item.data == nullptr, item.length == 0);
+        }
+        q.Remove();
+        ++taken;
+    };
+    // Emptied, then something larger than what the emptied storage holds.
+    add(5);
+    take();
+    add(65536);
+    take();
+    for (int round = 0; round < 3; ++round) {
+        for (const std::uint32_t length : sizes)
+            add(length);
+        for (int i = 0; i < 9; ++i)
+            take();
+    }
+    while (taken < added)
+        take();
+    EXPECT_EQ(q.Count(), 0u);
+    QueueItem none;
+    EXPECT_FALSE(q.Peek(none));
+}
+
 // One thread adds while another drains, as the receive thread and the poll do.
 TEST(IsSendCache, ConcurrentAddAndDrainKeepOrder) {
     IsSendCache q;
