@@ -21,6 +21,23 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZJH_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ZJH_LEAK_CHECKED)
+#define ZJH_LEAK_CHECKED 1
+#endif
+#ifdef ZJH_LEAK_CHECKED
+// On X11, Qt's accessibility bridge asks libdbus for the session bus. Where none runs, libdbus tries
+// to launch one and leaks the buffer it read the failed launcher's answer into: not ours to mend,
+// and it would hide our own leaks behind a failed exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 namespace {
 
 constexpr const char* kUsage =
