@@ -65,10 +65,16 @@ bool TsSkin::IsWindowedControl(const QWidget* widget) {
     return widget && !qobject_cast<const QLabel*>(widget) && !qobject_cast<const QToolButton*>(widget);
 }
 
-TsIni TsSkin::ReadIni() const {
-    TsIni ini;
-    ini.LoadFromFile(QFile::encodeName(iniPath_).toStdString());
-    return ini;
+std::shared_ptr<const TsIni> TsSkin::ReadIni() const {
+    const std::string path = QFile::encodeName(iniPath_).toStdString();
+    const std::optional<FileVersion> version = FileVersionOf(path);
+    if (version && ini_ && iniVersion_ == *version) return ini_;
+    auto ini = std::make_shared<TsIni>();
+    ini->LoadFromFile(path);
+    // A file that can be read but not dated is read again at every call: no version matches this.
+    iniVersion_ = version.value_or(FileVersion{});
+    ini_ = std::move(ini);
+    return ini_;
 }
 
 void TsSkin::LoadSkin(QLabel* backImage, const QString& skinDir, const QString& iniName) {
@@ -84,7 +90,8 @@ TsSkin::FormPictures TsSkin::FormPicturesOf(const TsIni& ini) {
 }
 
 void TsSkin::LoadFormSkin() {
-    const TsIni ini = ReadIni();
+    const std::shared_ptr<const TsIni> read = ReadIni();
+    const TsIni& ini = *read;
     partsFor_.reset();
     const auto [back, mask] = FormPicturesOf(ini);
     if (!back.isEmpty()) {
@@ -146,7 +153,8 @@ int TsSkin::EvalLayoutValue(std::string_view text) const {
 }
 
 void TsSkin::LayoutControls() {
-    const TsIni ini = ReadIni();
+    const std::shared_ptr<const TsIni> read = ReadIni();
+    const TsIni& ini = *read;
     r1_ = ini.ReadRect("Form", "R1");
     r2_ = ini.ReadRect("Form", "R2");
     r3_ = ini.ReadRect("Form", "R3");
@@ -232,7 +240,8 @@ void TsSkin::fitShapeAndControls(QSize size) {
 }
 
 void TsSkin::LayoutSprites(TD2_Layers& layers) {
-    const TsIni ini = ReadIni();
+    const std::shared_ptr<const TsIni> read = ReadIni();
+    const TsIni& ini = *read;
     for (int i = 0; i < layers.Count(); ++i) {
         TD2_Base* sprite = layers.Items(i);
         if (!sprite || sprite->Name().isEmpty()) continue;

@@ -4,9 +4,11 @@
 // stretched, the places of the window's controls and of the table's sprites (formulas over the
 // window's width W and height H), and the captions and picture strips of the skinned buttons.
 //
-// The INI file is read afresh by every LoadSkin, LayoutControls, ApplySkin and LayoutSprites; a
-// missing file throws std::runtime_error from that call. An arithmetic fault in a formula throws
-// EMathError and ends that layout pass at that control or sprite. Callers run these guarded.
+// LoadSkin, LayoutControls, ApplySkin and LayoutSprites each look at the INI file and read it again
+// when it has changed since it was last read; a missing file throws std::runtime_error from that call. An
+// arithmetic fault in a formula throws EMathError and ends that layout pass at that control or sprite.
+// Callers run these guarded.
+#include "util/FileVersion.h"
 #include "util/TsIni.h"
 
 #include <QImage>
@@ -14,6 +16,7 @@
 #include <QPoint>
 #include <QRegion>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -87,7 +90,9 @@ public:
     const TsRect& R4() const { return r4_; }
 
 private:
-    TsIni ReadIni() const;
+    // The INI file as it is now: parsed again only when its version changed. Shared, so that a
+    // layout pass keeps the one it started with even if a nested pass reads a newer one.
+    std::shared_ptr<const TsIni> ReadIni() const;
     QSize formSize() const;
     // The background picture control covers the whole window.
     void placeBackImage(QSize size);
@@ -107,6 +112,8 @@ private:
     std::optional<std::pair<QSize, QRegion>> partsFor_;
     TsRect r1_, r2_, r3_, r4_;
     QString iniPath_;
+    mutable FileVersion iniVersion_;
+    mutable std::shared_ptr<const TsIni> ini_;
 };
 
 } // namespace zjh

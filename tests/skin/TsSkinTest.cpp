@@ -152,6 +152,19 @@ TEST_F(TsSkinTest, ASkinnedWindowInsideKeepsItsOwnControls) {
     EXPECT_EQ(plainEdit->geometry(), QRect(150, 170, 140, 20));
 }
 
+// The layout file is read again once it changes, and a layout without it fails as before, even
+// after it was read once.
+TEST_F(TsSkinTest, AChangedLayoutFileIsReadAgainAndAMissingOneStillFails) {
+    WriteSkin();
+    Load();
+    EXPECT_EQ(edit->geometry(), QRect(150, 170, 140, 20));
+    WriteFile("form.ini", "[E_Input]\nLeft=12\nTop=H-40\nWidth=W/2-10\nHeight=20\n");
+    skin->LayoutControls();
+    EXPECT_EQ(edit->geometry(), QRect(12, 160, 140, 20));
+    ASSERT_TRUE(QFile::remove(dir.filePath("form.ini")));
+    EXPECT_THROW(skin->LayoutControls(), std::runtime_error);
+}
+
 TEST_F(TsSkinTest, ApplySkinStretchesByCornersAndCutsTheWindowToTheMask) {
     WriteSkin();
     Load();
