@@ -4,6 +4,8 @@
 #include "platform/gui/Picture.h"
 #include "platform/gui/Region.h"
 
+#include "tests/platform/gui/SolidPicture.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,22 +13,18 @@
 namespace zjh {
 namespace {
 
-QImage picture(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
+using testing::SolidPicture;
 
 TEST(PicturePreload, LoadersHandOutWhatWasReadAheadAndReadEverythingElseThemselves) {
     QTemporaryDir dir;
     const QString big = dir.filePath("big.bmp"), mask = dir.filePath("mask.bmp"),
                   window = dir.filePath("window.bmp"), other = dir.filePath("o.bmp");
-    ASSERT_TRUE(SaveBmp(picture(640, 480, qRgb(10, 20, 30)), big));
+    ASSERT_TRUE(SaveBmp(SolidPicture(640, 480, qRgb(10, 20, 30)), big));
     QImage shape(8, 8, QImage::Format_ARGB32);
     shape.fill(qRgba(0, 0, 0, 0)); // black with no alpha: only the colours reader sees black
     ASSERT_TRUE(SaveBmp(shape, mask));
     ASSERT_TRUE(SaveBmp(shape, window));
-    ASSERT_TRUE(SaveBmp(picture(4, 4, qRgb(1, 2, 3)), other));
+    ASSERT_TRUE(SaveBmp(SolidPicture(4, 4, qRgb(1, 2, 3)), other));
     {
         PicturePreload preload({{big, PictureRead::Picture},
                                 {mask, PictureRead::Colours},
@@ -35,7 +33,7 @@ TEST(PicturePreload, LoadersHandOutWhatWasReadAheadAndReadEverythingElseThemselv
         // A second preload while one lives reads nothing and changes nothing.
         PicturePreload second({{other, PictureRead::Picture}});
         const QImage a = LoadPicture(big); // waits for the reader
-        EXPECT_EQ(a, picture(640, 480, qRgb(10, 20, 30)));
+        EXPECT_EQ(a, SolidPicture(640, 480, qRgb(10, 20, 30)));
         EXPECT_EQ(LoadPictureColours(mask).pixel(3, 3), qRgb(0, 0, 0));
         // Gone from the disk, still handed out: these come from the preload.
         ASSERT_TRUE(QFile::remove(big));

@@ -3,6 +3,8 @@
 #include "platform/gui/SharedPictures.h"
 #include "platform/gui/Picture.h"
 
+#include "tests/platform/gui/SolidPicture.h"
+
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -11,16 +13,12 @@
 namespace zjh {
 namespace {
 
-QImage picture(int w, int h, QRgb colour) {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    return img;
-}
+using testing::SolidPicture;
 
 TEST(SharedPictures, ASmallPictureIsReadOnceUntilItsFileChanges) {
     QTemporaryDir dir;
     const QString file = dir.filePath("strip.bmp");
-    ASSERT_TRUE(SaveBmp(picture(20, 10, qRgb(1, 2, 3)), file));
+    ASSERT_TRUE(SaveBmp(SolidPicture(20, 10, qRgb(1, 2, 3)), file));
 
     const QImage first = LoadPicture(file);
     const QImage again = LoadPicture(dir.path() + "/./strip.bmp");
@@ -35,7 +33,7 @@ TEST(SharedPictures, ASmallPictureIsReadOnceUntilItsFileChanges) {
     EXPECT_EQ(LoadPicture(file).pixel(0, 0), qRgb(1, 2, 3));
 
     // Written again with a picture of the same size: read again.
-    ASSERT_TRUE(SaveBmp(picture(20, 10, qRgb(200, 100, 50)), file));
+    ASSERT_TRUE(SaveBmp(SolidPicture(20, 10, qRgb(200, 100, 50)), file));
     EXPECT_EQ(LoadPicture(file).pixel(5, 5), qRgb(200, 100, 50));
     EXPECT_EQ(first.pixel(5, 5), qRgb(1, 2, 3)) << "a copy handed out earlier keeps its pixels";
 
@@ -50,7 +48,7 @@ TEST(SharedPictures, ALargePictureIsReadAfreshEachTime) {
     const QString file = dir.filePath("back.bmp");
     // 400 x 200 at four bytes a pixel is over the limit.
     ASSERT_GT(qsizetype{400} * 200 * 4, SharedPictures::kMaxBytes);
-    ASSERT_TRUE(SaveBmp(picture(400, 200, qRgb(9, 9, 9)), file));
+    ASSERT_TRUE(SaveBmp(SolidPicture(400, 200, qRgb(9, 9, 9)), file));
     const QImage first = LoadPicture(file);
     EXPECT_NE(first.constBits(), LoadPicture(file).constBits());
     EXPECT_EQ(first, LoadPicture(file));
