@@ -2,6 +2,7 @@
 // A small installation for the room tests: the receive window's and the panel's skins in tvskin/,
 // written into a temporary folder, so the tests never depend on the default installation.
 #include "platform/gui/Picture.h"
+#include "tests/platform/gui/SolidPicture.h"
 #include "util/Gbk.h"
 
 #include <QDir>
@@ -12,12 +13,6 @@
 #include <string>
 
 namespace zjh::testing {
-
-inline QImage SolidPicture(int w, int h, QColor colour) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
-    return image;
-}
 
 class RoomFixture {
 public:
