@@ -144,9 +144,10 @@ void TD2_Manager::leaveEvent(QEvent* event) {
 
 void TD2_Manager::LayerChanged(TD2_Base& layer) {
     // What it covered so far must be repainted, and where it is now; where it ends up by the time
-    // of the paint is settled then.
+    // of the paint is settled then. A hidden manager paints everything once it shows: measuring
+    // where each layer lands (text above all) would be work for nothing while the table is built.
     update(layer.painted_);
-    if (layer.Visible()) update(layer.PaintBounds());
+    if (layer.Visible() && isVisible()) update(layer.PaintBounds());
     if (!layer.pending_) {
         layer.pending_ = true;
         pending_.push_back(&layer);

@@ -12,11 +12,12 @@ class THeadImgMng final {
 public:
     static constexpr int kFaceSide = 16;
     static constexpr int kMaxFaceNumber = 100;
+    static constexpr const char* kDefaultFaceDir = "face/";
 
     // `faceDir`: the folder of the face files with a trailing "/" ("face/", relative to the
     // current directory). Missing files are skipped; a file that cannot be decoded gives a wholly
     // transparent face that still takes its position.
-    explicit THeadImgMng(const QString& faceDir = QStringLiteral("face/"));
+    explicit THeadImgMng(const QString& faceDir = kDefaultFaceDir);
 
     int Count() const { return static_cast<int>(faces_.size()); }
     // Makes `picture` 16 x 16 (transparent when it had another size) and draws face `index` into
