@@ -3,6 +3,7 @@
 //   zjh-client "address|port|position|user id|password"   seat the player as a lobby does
 //   zjh-client                                            ask with the login dialog
 #include "app/LaunchArgument.h"
+#include "app/SessionBus.h"
 #include "app/StartupPictures.h"
 #include "app/TFrmZjh.h"
 #include "platform/gui/Picture.h"
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+
+    zjh::SkipHopelessBusLaunch();
 
 #ifdef __GLIBC__
     // Large blocks (pictures, the sound output's mixing state) come straight from the system and
