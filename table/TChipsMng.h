@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <vector>
 
 namespace zjh {
@@ -29,7 +30,11 @@ public:
     static TChipLot Decompose(std::int64_t amount) { return zjh::Decompose(amount); }
 
 private:
-    std::vector<QImage> pictures_; // row-major: row * kVariants + variant
+    // Cut from the sheet without a copy; a chip's transparency is made when it is first asked for,
+    // as few of the 216 are ever shown.
+    mutable std::vector<QImage> pictures_; // row-major: row * kVariants + variant
+    mutable std::vector<bool> keyed_;
+    std::array<QRgb, kVariants> keys_{};
 };
 
 } // namespace zjh
