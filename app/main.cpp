@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     // window is built; whatever the window does not take is dropped once it stands.
     std::optional<zjh::PicturePreload> preload;
     if (const QFileInfo exe(QStringLiteral("/proc/self/exe")); exe.exists())
-        preload.emplace(zjh::StartupPictures(QFileInfo(exe.canonicalFilePath()).path() + "/"));
+        preload.emplace(
+            [dir = QFileInfo(exe.canonicalFilePath()).path() + "/"] { return zjh::StartupPictures(dir); });
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("诈金花"));

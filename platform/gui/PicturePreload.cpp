@@ -20,6 +20,7 @@ struct PicturePreload::State {
     };
     std::mutex lock;
     std::condition_variable decoded;
+    bool listed = false; // `entries` is complete
     std::vector<Entry> entries;
     std::thread reader;
 };
@@ -38,16 +39,30 @@ QString keyOf(const QString& file) {
 
 } // namespace
 
-PicturePreload::PicturePreload(std::vector<Request> requests) {
+PicturePreload::PicturePreload(std::vector<Request> requests)
+    : PicturePreload([requests = std::move(requests)] { return requests; }) {}
+
+PicturePreload::PicturePreload(std::function<std::vector<Request>()> list) {
     const std::lock_guard guard(liveLock);
     if (!live.expired()) return;
     auto state = std::make_shared<State>();
-    for (const Request& r : requests)
-        state->entries.push_back({keyOf(r.file), r.read, false, false, QImage()});
     live = state;
     state_ = state;
-    const auto readAll = [](State& s) {
+    const auto readAll = [](State& s, const std::function<std::vector<Request>()>& list) {
         onReader = true;
+        std::vector<State::Entry> entries;
+        try {
+            for (const Request& r : list())
+                entries.push_back({keyOf(r.file), r.read, false, false, QImage()});
+        } catch (...) {
+            entries.clear();
+        }
+        {
+            const std::lock_guard g(s.lock);
+            s.entries = std::move(entries);
+            s.listed = true;
+        }
+        s.decoded.notify_all();
         for (std::size_t i = 0;; ++i) {
             QString key;
             PictureRead how = PictureRead::Picture;
@@ -76,7 +91,7 @@ PicturePreload::PicturePreload(std::vector<Request> requests) {
         }
     };
     try {
-        state_->reader = std::thread(readAll, std::ref(*state_));
+        state_->reader = std::thread(readAll, std::ref(*state_), std::move(list));
     } catch (const std::system_error&) {
         // No thread to read ahead with: every picture is read when it is needed, as without us.
         live.reset();
@@ -102,6 +117,7 @@ std::optional<QImage> PicturePreload::Take(const QString& file, PictureRead how)
     if (!state || onReader) return std::nullopt;
     const QString key = keyOf(file);
     std::unique_lock g(state->lock);
+    state->decoded.wait(g, [&] { return state->listed; });
     for (State::Entry& e : state->entries) {
         if (e.key != key || e.read != how) continue;
         state->decoded.wait(g, [&] { return e.done; });

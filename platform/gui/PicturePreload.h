@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,10 @@ public:
 
     // Starts reading `requests` in order. A second preload while one is alive reads nothing.
     explicit PicturePreload(std::vector<Request> requests);
+    // The same, with the list itself worked out first on the reading thread (it may read files of
+    // its own); Take waits for the list before it looks for a picture in it. A list that throws
+    // reads nothing.
+    explicit PicturePreload(std::function<std::vector<Request>()> list);
     // Waits for the reading to end and drops every picture no one took.
     ~PicturePreload();
     PicturePreload(const PicturePreload&) = delete;

@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+
 namespace zjh {
 namespace {
 
@@ -50,6 +55,35 @@ TEST(PicturePreload, LoadersHandOutWhatWasReadAheadAndReadEverythingElseThemselv
     }
     EXPECT_EQ(PicturePreload::Take(big, PictureRead::Picture), std::nullopt);
     EXPECT_TRUE(LoadPicture(big).isNull());
+}
+
+TEST(PicturePreload, AListWorkedOutByTheReaderIsWaitedForAndOneThatThrowsReadsNothing) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("a.bmp");
+    ASSERT_TRUE(SaveBmp(SolidPicture(8, 8, qRgb(4, 5, 6)), file));
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        PicturePreload preload([&] {
+            released.wait();
+            return std::vector<PicturePreload::Request>{{file, PictureRead::Picture}};
+        });
+        std::thread later([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            release.set_value();
+        });
+        // Asked for before the list exists: the answer waits for the list, then for the picture.
+        const std::optional<QImage> taken = PicturePreload::Take(file, PictureRead::Picture);
+        later.join();
+        ASSERT_TRUE(taken);
+        EXPECT_EQ(taken->pixel(0, 0), qRgb(4, 5, 6));
+    }
+    {
+        PicturePreload preload(
+            []() -> std::vector<PicturePreload::Request> { throw std::runtime_error("no list"); });
+        EXPECT_EQ(PicturePreload::Take(file, PictureRead::Picture), std::nullopt);
+        EXPECT_EQ(LoadPicture(file).pixel(0, 0), qRgb(4, 5, 6));
+    }
 }
 
 } // namespace
