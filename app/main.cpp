@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
         std::signal(SIGTERM, onSignal);
         std::signal(SIGINT, onSignal);
     }
+
+    // Qt takes the first thread that touches any of its objects for the main thread. The reading
+    // thread below uses files and pictures before QApplication exists: this thread claims it first.
+    QThread::currentThread();
 
     // The large pictures of the table are read on another thread while Qt starts up and the
     // window is built; whatever the window does not take is dropped once it stands.
