@@ -4,28 +4,41 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QSocketNotifier>
 #include <atomic>
 #include <mutex>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace zjh {
+
 namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 } // namespace
 
-// The notice runs on the receive thread; the mutex keeps it from posting to a poll that is being
-// destroyed on the UI thread.
+// The notice runs on the receive thread and only bumps an event counter the UI thread watches:
+// waking up allocates nothing, however many datagrams come. Without such a counter (no file
+// descriptor left) it posts a wake-up event instead. The mutex keeps it from waking a poll that
+// is being destroyed on the UI thread.
 struct QueuePoll::Waker {
     std::mutex mutex;
     QueuePoll* target = nullptr;
+    int fd = -1;
     std::atomic<std::uint64_t> wakes{0};
 
     void Wake() {
         std::lock_guard lock(mutex);
         if (!target) return;
         wakes.fetch_add(1, std::memory_order_relaxed);
-        QCoreApplication::postEvent(target, new QEvent(kWakeEvent));
+        if (fd < 0) {
+            QCoreApplication::postEvent(target, new QEvent(kWakeEvent));
+            return;
+        }
+        const std::uint64_t one = 1;
+        // Refused only when the counter is about to overflow, that is with a wake-up pending.
+        [[maybe_unused]] const auto n = ::write(fd, &one, sizeof one);
     }
 };
 
@@ -33,6 +46,17 @@ QueuePoll::QueuePoll(IsSendCache& queue, Handler handler, const QLoggingCategory
     : QObject(parent), queue_(queue), handler_(std::move(handler)), category_(category),
       waker_(std::make_shared<Waker>()) {
     waker_->target = this;
+    waker_->fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (waker_->fd >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(waker_->fd, QSocketNotifier::Read, this);
+        connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
+            // Read even when a drain is already running under a dialog: an unread counter would
+            // wake the dialog's event loop again and again.
+            std::uint64_t count = 0;
+            [[maybe_unused]] const auto n = ::read(waker_->fd, &count, sizeof count);
+            Drain();
+        });
+    }
     queue_.SetArrivalNotice([waker = waker_] { waker->Wake(); });
     // Whatever arrived before the notice was installed found no one to wake.
     waker_->Wake();
@@ -40,8 +64,11 @@ QueuePoll::QueuePoll(IsSendCache& queue, Handler handler, const QLoggingCategory
 
 QueuePoll::~QueuePoll() {
     queue_.SetArrivalNotice(nullptr);
+    notifier_.reset();
     std::lock_guard lock(waker_->mutex);
     waker_->target = nullptr;
+    if (waker_->fd >= 0) ::close(waker_->fd);
+    waker_->fd = -1;
 }
 
 std::uint64_t QueuePoll::Wakes() const {

@@ -1,8 +1,9 @@
 #pragma once
 // Drains a link's receive queue on the UI thread when something arrives. The queue's arrival
-// notice posts one wake-up event to this object; the wake-up handles every queued record, oldest
-// first, each inside the entry-point guard, and removes it even when its handling failed, so a bad
-// record is never handled twice. Nothing runs while nothing arrives.
+// notice signals an event counter that the UI thread's event loop watches, which allocates
+// nothing however fast datagrams come; the wake-up handles every queued record, oldest first,
+// each inside the entry-point guard, and removes it even when its handling failed, so a bad record
+// is never handled twice. Nothing runs while nothing arrives.
 //
 // A handler may open a modal dialog, which runs the event loop; a wake-up that comes meanwhile is
 // ignored, and the drain that opened the dialog goes on with the next record once it closes. Records
@@ -12,6 +13,7 @@
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <QSocketNotifier>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,7 +38,7 @@ public:
 
     // Records taken off the queue since creation, handled or failed.
     std::uint64_t Taken() const { return taken_; }
-    // Wake-ups posted by the notice since creation (a measure of the idle cost).
+    // Wake-ups signalled by the notice since creation (a measure of the idle cost).
     std::uint64_t Wakes() const;
 
 protected:
@@ -49,6 +51,7 @@ private:
     Handler handler_;
     const QLoggingCategory& category_;
     std::shared_ptr<Waker> waker_;
+    std::unique_ptr<QSocketNotifier> notifier_;
     bool draining_ = false;
     std::uint64_t taken_ = 0;
 };

@@ -28,10 +28,13 @@ IsSendCache::Block::Block(std::size_t size) : bytes(new std::uint8_t[size]), siz
 
 void IsSendCache::RetireFront() {
     Block& block = blocks_.front();
-    // One emptied block of the usual size is kept; the rest go back to the allocator.
-    if (!spare_ && block.size == kBlockSize) {
+    // Emptied blocks of the usual size are kept for reuse, as many as a full queue can need:
+    // a queue that fills and drains over and over allocates nothing after its first filling,
+    // and never holds more than its capacity allows. A block of its own size goes back at once.
+    const std::size_t keep = byteCapacity_ / kBlockSize + 1;
+    if (block.size == kBlockSize && spares_.size() < keep) {
         block.read = block.write = 0;
-        spare_.emplace(std::move(block));
+        spares_.push_back(std::move(block));
     }
     blocks_.pop_front();
 }
@@ -60,9 +63,9 @@ bool IsSendCache::Add(std::int32_t tag, std::uint32_t address, std::uint16_t por
         if (blocks_.empty() || blocks_.back().size - blocks_.back().write < need) {
             if (count_ == 0 && !blocks_.empty()) RetireFront();
             // A datagram larger than a block gets a block of its own size.
-            if (spare_ && spare_->size >= need) {
-                blocks_.push_back(std::move(*spare_));
-                spare_.reset();
+            if (!spares_.empty() && need <= kBlockSize) {
+                blocks_.push_back(std::move(spares_.back()));
+                spares_.pop_back();
             } else {
                 blocks_.emplace_back(std::max(need, kBlockSize));
             }

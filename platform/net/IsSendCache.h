@@ -14,7 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
+#include <vector>
 
 namespace zjh {
 
@@ -75,8 +75,8 @@ private:
     void RetireFront();
 
     mutable std::mutex mutex_;
-    std::deque<Block> blocks_;   // oldest first; the last one takes new items
-    std::optional<Block> spare_; // an emptied block kept for the next one needed
+    std::deque<Block> blocks_;  // oldest first; the last one takes new items
+    std::vector<Block> spares_; // emptied blocks kept for the next ones needed
     std::size_t count_ = 0;
     std::size_t bytes_ = 0;
     std::size_t capacity_ = kDefaultCapacity;
