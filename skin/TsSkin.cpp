@@ -183,7 +183,11 @@ void TsSkin::ApplySkin() {
     placeBackImage(size);
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
-        if (TsGdiFunc::RectWidth(r1_) != 0) {
+        if (TsGdiFunc::RectWidth(r1_) != 0 &&
+            TsGdiFunc::StretchKeepsSource(source.size(), size, r1_, r2_, r3_, r4_)) {
+            // Shares the picture's pixels: no window-sized copy to allocate and fill.
+            backImage_->setPixmap(QPixmap::fromImage(source));
+        } else if (TsGdiFunc::RectWidth(r1_) != 0) {
             QImage stretched(size, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                             : QImage::Format_RGB32);
             TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);

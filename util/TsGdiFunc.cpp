@@ -93,6 +93,22 @@ void TsGdiFunc::StretchByCorners(const QImage& s, QImage& d, const TsRect& r1, c
         CopyRect(s, from, d, to);
 }
 
+bool TsGdiFunc::StretchKeepsSource(QSize s, QSize size, const TsRect& r1, const TsRect& r2, const TsRect& r3,
+                                   const TsRect& r4) {
+    if (s != size || s.isEmpty()) return false;
+    const QRect whole(QPoint(0, 0), s);
+    QRegion copied;
+    for (const auto& [from, to] : cornerPieces(s, size, r1, r2, r3, r4)) {
+        const QRect src = toQRect(from), dst = toQRect(to);
+        // CopyRect draws nothing for an empty or inverted rectangle.
+        if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) continue;
+        if (src != dst || !whole.contains(src)) return false;
+        copied += dst;
+    }
+    // Whatever no piece covers keeps the centre colour.
+    return copied == QRegion(whole);
+}
+
 QImage TsGdiFunc::StretchedPart(const QImage& s, QSize size, const TsRect& r1, const TsRect& r2,
                                 const TsRect& r3, const TsRect& r4, const QRect& part) {
     const QRect area = part.intersected(QRect(QPoint(0, 0), size));

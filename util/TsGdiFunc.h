@@ -21,6 +21,11 @@ public:
     // r2 (top-right), r3 (bottom-left), r4 (bottom-right), given in `source`'s pixels.
     static void StretchByCorners(const QImage& source, QImage& dest, const TsRect& r1, const TsRect& r2,
                                  const TsRect& r3, const TsRect& r4);
+    // True when that resize to `size` gives `source`'s own picture back: at the source's own size
+    // with corner pieces that copy it in place and leave no centre. The room windows' skins are
+    // four quarters shown at their own size, so their background needs no picture of its own.
+    static bool StretchKeepsSource(QSize source, QSize size, const TsRect& r1, const TsRect& r2,
+                                   const TsRect& r3, const TsRect& r4);
     // The rectangle `part` of that resize to `size`, as a picture of its own. A window that shows
     // its background only in a few strips then never paints (nor touches the memory of) the rest;
     // a thin column of a window-sized picture would touch a page of memory for every row.

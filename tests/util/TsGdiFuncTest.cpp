@@ -93,6 +93,35 @@ TEST(TsGdiFunc, StretchByCornersKeepsCornerPiecesUnscaled) {
     EXPECT_EQ(d.pixel(0, 100), s.pixel(0, 40));    // the left strip between r1 and r3
 }
 
+// The resize is the source itself exactly when the pieces copy it in place and cover it all: four
+// quarters at the source's own size; not at another size, nor with a centre left between pieces.
+TEST(TsGdiFunc, TheResizeIsTheSourceOnlyWhenThePiecesCopyAllOfItInPlace) {
+    const QImage s = numbered(100, 80);
+    struct Case {
+        QSize size;
+        TsRect r1, r2, r3, r4;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {{100, 80}, {0, 0, 50, 40}, {50, 0, 100, 40}, {0, 40, 50, 80}, {50, 40, 100, 80}, true},
+        {{100, 80}, {0, 0, 30, 40}, {60, 0, 100, 40}, {0, 40, 30, 80}, {60, 40, 100, 80}, true},  // strips
+                                                                                                  // between
+        {{100, 80}, {0, 0, 30, 20}, {70, 0, 100, 25}, {0, 60, 35, 80}, {75, 55, 100, 80}, false}, // a centre
+        {{120, 80}, {0, 0, 50, 40}, {50, 0, 100, 40}, {0, 40, 50, 80}, {50, 40, 100, 80}, false}, // wider
+        {{100, 80}, {0, 0, 50, 40}, {50, 0, 100, 40}, {0, 40, 50, 80}, {50, 40, 110, 90}, false}, // past the
+                                                                                                  // edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TsGdiFunc::StretchKeepsSource(s.size(), c.size, c.r1, c.r2, c.r3, c.r4), c.keeps)
+            << c.size.width() << " " << c.r1.Right << "," << c.r4.Left;
+        QImage d = blank(c.size.width(), c.size.height());
+        TsGdiFunc::StretchByCorners(s, d, c.r1, c.r2, c.r3, c.r4);
+        if (c.keeps) {
+            EXPECT_EQ(d, s) << "the painted resize differs from the source";
+        }
+    }
+}
+
 // A part of the resize painted on its own holds the whole resize's pixels there, at a larger and
 // at a smaller size, for parts across the corners, the edges and the centre, and cut at the border.
 TEST(TsGdiFunc, AStretchedPartIsThatPartOfTheWholeResize) {
