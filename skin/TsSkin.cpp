@@ -183,18 +183,17 @@ void TsSkin::ApplySkin() {
     placeBackImage(size);
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
-        if (TsGdiFunc::RectWidth(r1_) != 0 &&
+        // Without corner pieces, or with pieces that copy it whole in place, the background is the
+        // picture itself: the label shares its pixels, no window-sized copy to allocate and fill.
+        if (TsGdiFunc::RectWidth(r1_) == 0 ||
             TsGdiFunc::StretchKeepsSource(source.size(), size, r1_, r2_, r3_, r4_)) {
-            // Shares the picture's pixels: no window-sized copy to allocate and fill.
             backImage_->setPixmap(QPixmap::fromImage(source));
-        } else if (TsGdiFunc::RectWidth(r1_) != 0) {
+        } else {
             QImage stretched(size, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                             : QImage::Format_RGB32);
             TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
             // Handed over, not copied: the label's picture is the only copy of the stretched background.
             backImage_->setPixmap(QPixmap::fromImage(std::move(stretched)));
-        } else {
-            backImage_->setPixmap(QPixmap::fromImage(source));
         }
         backBitmap_ = QImage();
     }
