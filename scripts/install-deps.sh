@@ -11,7 +11,7 @@ packages=(
   # windows, painting, images, timers
   qt6-base-dev libgl-dev
   # sound
-  libopenal-dev libsndfile1-dev
+  libopenal-dev libsndfile1-dev libasound2-dev
   # spoken calls of the default sounds, made at build time
   espeak-ng
   # Chinese fonts: the window's font, and a Song face the pictures are drawn with at build time

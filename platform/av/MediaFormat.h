@@ -1,0 +1,73 @@
+#pragma once
+// The records on a speaker slot's media port (docs/media-format.md). Every record starts with the
+// same 20-byte header; an audio record carries one Opus packet after it. Decoding checks everything
+// a record may be trusted with, so that the relay and the receiver only ever see well-formed ones.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zjh::media {
+
+enum class Kind : std::uint8_t {
+    Audio = 1,
+    // Reserved for the video records; until they are defined they are not well-formed.
+    Video = 2,
+    Subscribe = 3,
+    SlotState = 4,
+};
+
+inline constexpr std::uint8_t kVersion = 1;
+inline constexpr std::size_t kHeaderSize = 20;
+// An Opus packet of one 20 ms frame at up to 400 kbit/s; the encoder never writes more.
+inline constexpr std::size_t kMaxAudioPayload = 1000;
+// No record is longer: a datagram beyond this is dropped unread.
+inline constexpr std::size_t kMaxDatagram = 1200;
+// The speaker slots, numbered as on the room's wire.
+inline constexpr std::uint8_t kFirstSlot = 1;
+inline constexpr std::uint8_t kLastSlot = 2;
+
+// What a subscriber wants forwarded (the flags of a subscribe record); none ends the subscription.
+inline constexpr std::uint8_t kWantAudio = 0x01;
+inline constexpr std::uint8_t kWantVideo = 0x02;
+
+// One 20 ms frame at 48 kHz: the timestamp step between two audio records.
+inline constexpr std::uint32_t kSampleRate = 48000;
+inline constexpr std::uint32_t kFrameSamples = 960;
+
+struct Header {
+    Kind kind = Kind::Audio;
+    std::uint8_t slot = kFirstSlot;
+    std::uint8_t flags = 0;
+    // Audio: the speaker. Subscribe: the subscriber. Slot state: the slot's speaker, 0 when free.
+    std::uint32_t userId = 0;
+    // The sender's session key; 0 in whatever the relay sends.
+    std::uint32_t key = 0;
+    std::uint32_t sequence = 0;
+    // Audio: the 48 kHz sample clock of the frame's first sample.
+    std::uint32_t timestamp = 0;
+};
+
+struct Record {
+    Header header;
+    // Audio: the Opus packet, a view into the datagram; empty for the other kinds.
+    std::span<const std::uint8_t> payload;
+};
+
+// Writes the header into the first kHeaderSize bytes of `out`; false when `out` is shorter.
+bool WriteHeader(const Header& header, std::span<std::uint8_t> out);
+// A whole record into `out`: its length, or 0 when it does not fit or would not be well-formed.
+std::size_t WriteRecord(const Header& header, std::span<const std::uint8_t> payload,
+                        std::span<std::uint8_t> out);
+// The record in a datagram, or nothing when it is not a well-formed one.
+std::optional<Record> Decode(std::span<const std::uint8_t> datagram);
+
+// Byte offset of the key, which the relay blanks before it forwards a record.
+inline constexpr std::size_t kKeyOffset = 8;
+
+// Sequence numbers wrap at 2^32: whether `a` comes after `b`.
+constexpr bool SequenceAfter(std::uint32_t a, std::uint32_t b) {
+    return static_cast<std::int32_t>(a - b) > 0;
+}
+
+} // namespace zjh::media
