@@ -78,6 +78,21 @@ void RoomService::OnDatagram(std::uint32_t address, std::uint16_t port, std::spa
     dispatch_.Dispatch(bytes, address, port, out);
 }
 
+void RoomService::OnMediaDatagram(std::uint8_t slot, std::uint32_t address, std::uint16_t port,
+                                  std::span<std::uint8_t> bytes, UdpEndpoint& out) {
+    relay_.OnDatagram(slot, address, port, bytes, out, nowMs_);
+}
+
+std::optional<MediaMember> RoomService::MediaMemberOf(std::uint32_t userId) const {
+    const auto it = members_.find(userId);
+    if (it == members_.end()) return std::nullopt;
+    const Member& m = it->second;
+    const auto room = rooms_.find(m.table);
+    if (room == rooms_.end()) return std::nullopt;
+    // The room link's connection id is the member's media key too.
+    return MediaMember{m.table, m.address, m.connId, room->second.speakers};
+}
+
 RoomService::Member* RoomService::FromSender(std::uint32_t address, std::uint16_t port, std::uint32_t userId,
                                              std::int32_t table) {
     const auto it = members_.find(userId);
@@ -249,6 +264,7 @@ void RoomService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
     }
     for (const std::uint32_t id : silent)
         Remove(id, out, "timed out");
+    relay_.Tick(nowMs);
 }
 
 void RoomService::Remove(std::uint32_t userId, UdpEndpoint& out, const char* why) {
@@ -257,6 +273,7 @@ void RoomService::Remove(std::uint32_t userId, UdpEndpoint& out, const char* why
     const std::int32_t table = it->second.table;
     LogLine("room: " + Who(userId, it->second.address, it->second.port) + " " + why);
     members_.erase(it);
+    relay_.Forget(userId, table);
     Room& room = rooms_.at(table);
     std::erase(room.members, userId);
     if (room.members.empty()) {

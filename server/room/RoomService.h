@@ -13,6 +13,7 @@
 #include "server/core/LoginGate.h"
 #include "server/core/Settings.h"
 #include "server/core/UdpEndpoint.h"
+#include "server/room/MediaRelay.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,11 @@ public:
 
     void OnDatagram(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                     UdpEndpoint& out);
+    // A datagram of the media port of speaker slot `slot` (1 or 2), answered and forwarded through
+    // that port's endpoint. The relay blanks the sender's key in `bytes` before forwarding.
+    void OnMediaDatagram(std::uint8_t slot, std::uint32_t address, std::uint16_t port,
+                         std::span<std::uint8_t> bytes, UdpEndpoint& out);
+    const MediaRelay& Relay() const { return relay_; }
     // Sets the service's clock: datagrams handed over next count as heard at this time.
     void SetNow(std::int64_t nowMs) { nowMs_ = nowMs; }
     // Sets the clock and removes members that have been silent too long.
@@ -93,6 +99,8 @@ private:
     void SendUserList(const Room& room, UdpEndpoint& out);
     std::vector<std::uint8_t> MicStateBytes(const Room& room) const;
     std::array<SpeakerSlot, 2> Slots(const Room& room) const;
+    // The relay's view of a member: its room, address, session key and its room's speakers.
+    std::optional<MediaMember> MediaMemberOf(std::uint32_t userId) const;
 
     Accounts& accounts_;
     const Settings& settings_;
@@ -105,6 +113,7 @@ private:
     std::map<std::uint32_t, Member> members_; // by user id
     std::map<std::int32_t, Room> rooms_;      // by table number; a room without members is dropped
     RoomDispatcher<std::uint32_t, std::uint16_t, UdpEndpoint&> dispatch_;
+    MediaRelay relay_{[this](std::uint32_t userId) { return MediaMemberOf(userId); }};
 };
 
 } // namespace zjh::server
