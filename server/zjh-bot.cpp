@@ -189,6 +189,10 @@ int main(int argc, char** argv) {
         std::cout << BotUsage();
         return 0;
     }
+    if (line.version) {
+        std::cout << "zjh-bot " << ZJH_VERSION << '\n';
+        return 0;
+    }
 
     std::vector<BotAccount> accounts = line.accounts;
     if (!line.accountsFile.empty()) {

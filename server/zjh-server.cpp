@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <poll.h>
@@ -27,8 +28,6 @@
 using namespace zjh::server;
 
 namespace {
-
-constexpr const char* version = "zjh-server 0.1.0";
 
 // Threads that check passwords; each check holds a few tens of MB while it runs.
 constexpr int kHashWorkers = 2;
@@ -44,7 +43,8 @@ constexpr const char* usage =
     "options:\n"
     "  --address A      IPv4 address to serve on (default 127.0.0.1)\n"
     "  --port P         game port, 1 to 65535 (default 41101); the room service uses P + 5000\n"
-    "  --db FILE        accounts database, created on first use (default zjh-server.db)\n"
+    "  --db FILE        accounts database (default zjh-server.db); serving creates it when it\n"
+    "                   does not exist, account and check refuse a file that does not exist\n"
     "  --settings FILE  settings file (default: built-in settings)\n"
     "  --demo-accounts  create the demo accounts 1001 to 1010 with fresh random passwords (an\n"
     "                   existing demo account keeps its coins and gets a new password) and print\n"
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
             std::cout << usage;
             return 0;
         } else if (a == "--version") {
-            std::cout << version << '\n';
+            std::cout << "zjh-server " << ZJH_VERSION << '\n';
             return 0;
         } else if (a == "--demo-accounts") {
             o.demo = true;
@@ -316,13 +316,20 @@ int main(int argc, char** argv) {
 
     try {
         const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
-        if (!o.command.empty() && o.command[0] == "check") {
-            // Checking never creates a database where none was.
+        // Only serving starts a new database. A command given a misspelt file name would otherwise
+        // work on a new, empty database and leave it behind.
+        if (!o.command.empty()) {
+            std::error_code ec;
+            if (!std::filesystem::exists(o.db, ec)) {
+                std::cerr << "zjh-server: no database " << o.db << ": \"" << o.command[0]
+                          << "\" works on an existing database; serving creates a new one\n";
+                return 1;
+            }
             Accounts accounts(o.db, Accounts::HashCost::Interactive, {}, Accounts::Missing::Refuse);
-            return checkCommand(accounts, o.command);
+            return o.command[0] == "check" ? checkCommand(accounts, o.command)
+                                           : accountCommand(accounts, o.command);
         }
         Accounts accounts(o.db);
-        if (!o.command.empty()) return accountCommand(accounts, o.command);
         if (o.demo) createDemoAccounts(accounts);
         return serve(o, accounts, settings);
     } catch (const std::exception& e) {

@@ -70,7 +70,8 @@ std::string BotUsage() {
            "  --rounds N          leave after N rounds (default: play until stopped)\n"
            "  --think-ms MS       pause before each move (default 800)\n"
            "  --seed S            seed of the bots' dice (default: random)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "  --version           show the version\n";
 }
 
 std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const std::string_view> args) {
@@ -79,6 +80,10 @@ std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const st
         const std::string_view option = args[i];
         if (option == "--help" || option == "-h") {
             line.help = true;
+            continue;
+        }
+        if (option == "--version") {
+            line.version = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -127,7 +132,8 @@ std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const st
             return "unknown option " + std::string(option);
         }
     }
-    if (line.help) return line;
+    // Asking for the help or the version needs no accounts.
+    if (line.help || line.version) return line;
     // Both or neither: which accounts to play must be plain.
     if (line.accounts.empty() == line.accountsFile.empty()) {
         return std::string("give the accounts to play with either --accounts or --accounts-file");

@@ -14,6 +14,7 @@ namespace zjh::server {
 
 struct BotCommandLine {
     bool help = false;
+    bool version = false;
     std::uint32_t address = 16777343; // 127.0.0.1
     std::uint16_t port = 41101;
     // Accounts given with --accounts, or the file named by --accounts-file.

@@ -26,7 +26,18 @@ TEST(BotCommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.rounds, 5);
     EXPECT_EQ(line.thinkMs, 0);
     EXPECT_EQ(line.seed, 9u);
-    EXPECT_TRUE(std::get<BotCommandLine>(Parse({"--help"})).help);
+}
+
+// Neither asks for accounts, wherever it stands.
+TEST(BotCommandLine, HelpAndVersionNeedNothingElse) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"--help"}, {"--version"}, {"--port", "42000", "--version"}, {"-h"}}) {
+        const auto parsed = Parse(args);
+        ASSERT_TRUE(std::holds_alternative<BotCommandLine>(parsed)) << std::get<std::string>(parsed);
+        const auto& line = std::get<BotCommandLine>(parsed);
+        EXPECT_EQ(line.version, args.back() == "--version");
+        EXPECT_EQ(line.help, args.back() != "--version");
+    }
 }
 
 TEST(BotCommandLine, RefusesBadOptionsWithAReason) {

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the zjh-server program for the tests of what it refuses at start.
+// Runs the zjh-server and zjh-bot programs for the tests of their command lines.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -15,10 +15,10 @@ struct Finished {
     std::string Output;
 };
 
-// Runs zjh-server with the arguments (quoted for the shell) and collects stdout and stderr.
-inline Finished RunServer(const std::string& args) {
+// Runs a program with the arguments (quoted for the shell) and collects stdout and stderr.
+inline Finished RunProgram(const std::string& exe, const std::string& args) {
     Finished r;
-    const std::string command = std::string("'") + ZJH_SERVER_EXE + "' " + args + " 2>&1 </dev/null";
+    const std::string command = "'" + exe + "' " + args + " 2>&1 </dev/null";
     FILE* p = ::popen(command.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buffer{};
@@ -27,6 +27,10 @@ inline Finished RunServer(const std::string& args) {
     const int status = ::pclose(p);
     r.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+inline Finished RunServer(const std::string& args) {
+    return RunProgram(ZJH_SERVER_EXE, args);
 }
 
 class TempFile final {
