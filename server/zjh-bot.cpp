@@ -1,8 +1,10 @@
 // zjh-bot: plays one or more seats of a zjh-server table, one bot per account, each over its own
-// UDP socket with the same game records as the table client. Stops after --rounds rounds, or on
-// SIGINT/SIGTERM, leaving the table and logging out first.
+// UDP socket with the same game records as the table client. Each bot also joins the room of its
+// table, over a second socket, so that players can give it gifts. Stops after --rounds rounds, or
+// on SIGINT/SIGTERM, leaving the table and the room and logging out first.
 #include "server/bot/BotCommandLine.h"
 #include "server/bot/BotPlayer.h"
+#include "server/bot/BotRoom.h"
 #include "server/core/Log.h"
 #include "server/core/UdpEndpoint.h"
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 using namespace zjh::server;
@@ -42,11 +45,23 @@ std::int64_t nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The gift answers throw dice of their own, so that the game's moves stay what the seed made them.
+BotRoomOptions roomOptions(const BotOptions& game) {
+    BotRoomOptions options;
+    options.seed = game.seed ^ 0x9E3779B9u;
+    return options;
+}
+
 struct Seat {
-    Seat(BotAccount account, BotOptions options) : bot(std::move(account), options) {}
+    Seat(const BotAccount& account, BotOptions options)
+        : bot(account, options), room(account, roomOptions(options)) {}
     BotPlayer bot;
+    BotRoom room;
     UdpEndpoint socket;
+    UdpEndpoint roomSocket;
+    int roomSession = 0; // the game session the room login went with
     BotPhase reported = BotPhase::LoggingIn;
+    BotRoomState roomReported = BotRoomState::Outside;
     int roundsReported = 0;
     bool seatedOnce = false; // a later login (after a restart of the server) may take its time
 };
@@ -64,11 +79,13 @@ const char* refusal(std::uint8_t result) {
 
 class BotRunner final {
 public:
-    BotRunner(std::uint32_t address, std::uint16_t port) : address_(address), port_(port) {}
+    BotRunner(std::uint32_t address, std::uint16_t port)
+        : address_(address), port_(port), roomPort_(BotRoom::RoomPort(port)) {}
 
     void Add(BotAccount account, BotOptions options) {
-        auto seat = std::make_unique<Seat>(std::move(account), options);
+        auto seat = std::make_unique<Seat>(account, options);
         seat->socket.Bind(0, 0);
+        seat->roomSocket.Bind(0, 0);
         seats_.push_back(std::move(seat));
     }
 
@@ -78,31 +95,43 @@ public:
         for (auto& s : seats_)
             s->bot.Start(start);
         Flush();
+        // Two sockets a seat: the game's at 2i, the room's at 2i + 1.
         std::vector<pollfd> fds;
-        for (auto& s : seats_)
+        for (auto& s : seats_) {
             fds.push_back(pollfd{s->socket.Fd(), POLLIN, 0});
+            fds.push_back(pollfd{s->roomSocket.Fd(), POLLIN, 0});
+        }
         std::array<std::uint8_t, 2048> buffer{};
         while (!stopRequested) {
             const std::int64_t now = nowMs();
             for (auto& s : seats_)
                 s->bot.Tick(now);
+            FollowGame(now);
             Flush();
             if (Report(now - start)) break;
             if (::poll(fds.data(), fds.size(), 20) < 0 && errno != EINTR) break;
             for (std::size_t i = 0; i < seats_.size(); ++i) {
-                if (!(fds[i].revents & POLLIN)) continue;
                 Seat& s = *seats_[i];
-                while (const auto got = s.socket.Receive(buffer)) {
-                    // Only the server speaks to a bot.
-                    if (got->Address != address_ || got->Port != port_) continue;
-                    s.bot.OnDatagram(std::span(buffer.data(), got->Size), nowMs());
+                // Only the server speaks to a bot: its game port to the game socket, its room port
+                // to the room socket.
+                if (fds[2 * i].revents & POLLIN) {
+                    while (const auto got = s.socket.Receive(buffer)) {
+                        if (got->Address != address_ || got->Port != port_) continue;
+                        s.bot.OnDatagram(std::span(buffer.data(), got->Size), nowMs());
+                    }
+                }
+                if (fds[2 * i + 1].revents & POLLIN) {
+                    while (const auto got = s.roomSocket.Receive(buffer)) {
+                        if (got->Address != address_ || got->Port != roomPort_) continue;
+                        s.room.OnDatagram(std::span(buffer.data(), got->Size), nowMs());
+                    }
                 }
             }
             Flush();
         }
         for (auto& s : seats_)
             s->bot.Stop();
-        Flush();
+        LeaveRooms();
         return failed_ ? 1 : 0;
     }
 
@@ -111,7 +140,57 @@ private:
         for (auto& s : seats_) {
             for (const auto& bytes : s->bot.TakeOutgoing())
                 s->socket.Send(address_, port_, bytes);
+            for (const auto& bytes : s->room.TakeOutgoing())
+                s->roomSocket.Send(address_, roomPort_, bytes);
         }
+    }
+
+    // A bot joins the room once the game has seated it, and again after every new game session
+    // (a restarted server knows no one in its rooms); it leaves the room when it leaves the game.
+    void FollowGame(std::int64_t now) {
+        for (auto& s : seats_) {
+            const BotPlayer& b = s->bot;
+            const bool seated = b.Phase() == BotPhase::Seated || b.Phase() == BotPhase::Playing;
+            if (seated && b.Sessions() != s->roomSession && roomPort_ != 0) {
+                s->roomSession = b.Sessions();
+                s->room.Join(b.Position() / 6, now);
+            } else if (b.Phase() == BotPhase::Done || b.Phase() == BotPhase::Refused) {
+                s->room.Leave(now);
+            }
+            s->room.Tick(now);
+        }
+    }
+
+    // Sends every room logout with its copies, which go out a few milliseconds apart.
+    void LeaveRooms() {
+        for (auto& s : seats_)
+            s->room.Leave(nowMs());
+        for (;;) {
+            Flush();
+            bool leaving = false;
+            for (auto& s : seats_)
+                leaving = leaving || s->room.Leaving();
+            if (!leaving) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(BotRoom::kLogoutGapMs));
+            const std::int64_t now = nowMs();
+            for (auto& s : seats_)
+                s->room.Tick(now);
+        }
+    }
+
+    void ReportRoom(Seat& s) {
+        const BotRoomState state = s.room.State();
+        if (state == s.roomReported) return;
+        const std::string who = "bot " + std::to_string(s.bot.UserId());
+        if (state == BotRoomState::InRoom) {
+            LogLine(who + " joined the room of table " + std::to_string(s.room.TableNumber()));
+        } else if (state == BotRoomState::Refused) {
+            // The game goes on without the room: no one can give this bot a gift, that is all.
+            LogLine(who + " was refused by the room service");
+        } else if (s.roomReported == BotRoomState::InRoom && state == BotRoomState::Outside) {
+            LogLine(who + " left the room");
+        }
+        s.roomReported = state;
     }
 
     // Logs what changed since the last look; true when every bot has finished.
@@ -145,6 +224,7 @@ private:
                 LogLine(who + " left the table after " + std::to_string(b.RoundsPlayed()) + " rounds");
             }
             s->reported = b.Phase();
+            ReportRoom(*s);
             allOver = allOver && (b.Phase() == BotPhase::Done || b.Phase() == BotPhase::Refused);
         }
         LeaveWhenAlone();
@@ -174,6 +254,7 @@ private:
 
     std::uint32_t address_;
     std::uint16_t port_;
+    std::uint16_t roomPort_; // 0 when the game port leaves none: the bots then stay out of the room
     std::vector<std::unique_ptr<Seat>> seats_;
     bool failed_ = false;
 };

@@ -95,6 +95,7 @@ void BotPlayer::OnLoginReply(const LoginReply& r, std::int64_t nowMs) {
         return;
     }
     phase_ = BotPhase::Seated;
+    ++sessions_;
     position_ = r.player.position;
     tableKey_ = r.tableKey;
     name_ = r.player.name;

@@ -62,6 +62,8 @@ public:
     std::int32_t Coins() const { return coins_; }
     std::uint8_t LoginResult() const { return loginResult_; }
     std::uint32_t UserId() const { return account_.userId; }
+    // Logins the server accepted as a new session; a change tells that the bot was seated afresh.
+    int Sessions() const { return sessions_; }
 
 private:
     void RegisterHandlers();
@@ -115,6 +117,7 @@ private:
     BotHand hand_;
     int ownTurn_ = 0;
     int roundsPlayed_ = 0;
+    int sessions_ = 0;
 
     std::int64_t loginSentMs_ = 0;
     std::int64_t heardMs_ = 0;                // when the server last sent anything
