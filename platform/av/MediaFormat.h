@@ -23,7 +23,10 @@ inline constexpr std::size_t kHeaderSize = 20;
 inline constexpr std::size_t kMaxAudioPayload = 1000;
 // No record is longer: a datagram beyond this is dropped unread.
 inline constexpr std::size_t kMaxDatagram = 1200;
-// The speaker slots, numbered as on the room's wire.
+// The speaker slots, numbered as on the room's wire. A sender writes 0, "the slot of the port I
+// send to": an engine knows the port, not the slot; the relay writes the port's slot into every
+// record it sends.
+inline constexpr std::uint8_t kAnySlot = 0;
 inline constexpr std::uint8_t kFirstSlot = 1;
 inline constexpr std::uint8_t kLastSlot = 2;
 
@@ -54,7 +57,9 @@ struct Record {
     std::span<const std::uint8_t> payload;
 };
 
-// Byte offset of the key, which the relay blanks before it forwards a record.
+// Byte offsets of the slot, which the relay stamps, and of the key, which it blanks, before it
+// forwards a record.
+inline constexpr std::size_t kSlotOffset = 2;
 inline constexpr std::size_t kKeyOffset = 8;
 
 // Sequence numbers wrap at 2^32: whether `a` comes after `b`.
@@ -98,7 +103,7 @@ inline bool WriteHeader(const Header& header, std::span<std::uint8_t> out) {
     if (out.size() < kHeaderSize) return false;
     out[0] = static_cast<std::uint8_t>(header.kind);
     out[1] = kVersion;
-    out[2] = header.slot;
+    out[kSlotOffset] = header.slot;
     out[3] = header.flags;
     detail::PutU32(out, 4, header.userId);
     detail::PutU32(out, kKeyOffset, header.key);
@@ -111,8 +116,7 @@ inline std::size_t WriteRecord(const Header& header, std::span<const std::uint8_
                                std::span<std::uint8_t> out) {
     const std::size_t size = kHeaderSize + payload.size();
     if (!detail::KnownKind(static_cast<std::uint8_t>(header.kind)) ||
-        !detail::PayloadFits(header.kind, payload.size()) || header.slot < kFirstSlot ||
-        header.slot > kLastSlot || out.size() < size)
+        !detail::PayloadFits(header.kind, payload.size()) || header.slot > kLastSlot || out.size() < size)
         return 0;
     WriteHeader(header, out);
     for (std::size_t i = 0; i < payload.size(); ++i)
@@ -125,8 +129,8 @@ inline std::optional<Record> Decode(std::span<const std::uint8_t> datagram) {
     if (!detail::KnownKind(datagram[0]) || datagram[1] != kVersion) return std::nullopt;
     Record r;
     r.header.kind = static_cast<Kind>(datagram[0]);
-    r.header.slot = datagram[2];
-    if (r.header.slot < kFirstSlot || r.header.slot > kLastSlot) return std::nullopt;
+    r.header.slot = datagram[kSlotOffset];
+    if (r.header.slot > kLastSlot) return std::nullopt;
     r.header.flags = datagram[3];
     r.header.userId = detail::GetU32(datagram, 4);
     r.header.key = detail::GetU32(datagram, kKeyOffset);

@@ -14,7 +14,7 @@ void MediaRelay::OnDatagram(std::uint8_t slot, std::uint32_t address, std::uint1
         return;
     }
     const media::Header& h = record->header;
-    if (h.slot != slot) {
+    if (h.slot != media::kAnySlot && h.slot != slot) {
         ++counters_.wrongPort;
         return;
     }
@@ -24,9 +24,9 @@ void MediaRelay::OnDatagram(std::uint8_t slot, std::uint32_t address, std::uint1
         return;
     }
     if (h.kind == media::Kind::Audio)
-        OnAudio(h, *member, bytes, out, nowMs);
+        OnAudio(slot, h, *member, bytes, out, nowMs);
     else
-        OnSubscribe(h, *member, address, port, out, nowMs);
+        OnSubscribe(slot, h, *member, address, port, out, nowMs);
 }
 
 bool MediaRelay::WithinRate(Stream& s, std::size_t bytes, std::int64_t nowMs) {
@@ -38,9 +38,9 @@ bool MediaRelay::WithinRate(Stream& s, std::size_t bytes, std::int64_t nowMs) {
     return true;
 }
 
-void MediaRelay::OnAudio(const media::Header& h, const MediaMember& m, std::span<std::uint8_t> bytes,
-                         UdpEndpoint& out, std::int64_t nowMs) {
-    const std::size_t index = h.slot - media::kFirstSlot;
+void MediaRelay::OnAudio(std::uint8_t slot, const media::Header& h, const MediaMember& m,
+                         std::span<std::uint8_t> bytes, UdpEndpoint& out, std::int64_t nowMs) {
+    const std::size_t index = slot - media::kFirstSlot;
     if (m.speakers[index] != h.userId) {
         ++counters_.notSpeaker;
         return;
@@ -64,7 +64,8 @@ void MediaRelay::OnAudio(const media::Header& h, const MediaMember& m, std::span
         return;
     }
     ++counters_.forwarded;
-    // Listeners never learn the speaker's key.
+    // Listeners learn the slot, never the speaker's key.
+    bytes[media::kSlotOffset] = slot;
     std::fill_n(bytes.begin() + media::kKeyOffset, 4, std::uint8_t{0});
     for (const Subscriber& sub : s.subscribers) {
         if (sub.userId == h.userId || !(sub.wants & media::kWantAudio)) continue;
@@ -72,10 +73,11 @@ void MediaRelay::OnAudio(const media::Header& h, const MediaMember& m, std::span
     }
 }
 
-void MediaRelay::OnSubscribe(const media::Header& h, const MediaMember& m, std::uint32_t address,
-                             std::uint16_t port, UdpEndpoint& out, std::int64_t nowMs) {
+void MediaRelay::OnSubscribe(std::uint8_t slot, const media::Header& h, const MediaMember& m,
+                             std::uint32_t address, std::uint16_t port, UdpEndpoint& out,
+                             std::int64_t nowMs) {
     ++counters_.subscribes;
-    const std::size_t index = h.slot - media::kFirstSlot;
+    const std::size_t index = slot - media::kFirstSlot;
     auto& subs = rooms_[m.room][index].subscribers;
     auto it =
         std::find_if(subs.begin(), subs.end(), [&](const Subscriber& s) { return s.userId == h.userId; });
@@ -94,7 +96,7 @@ void MediaRelay::OnSubscribe(const media::Header& h, const MediaMember& m, std::
         if (it->stateTokens < 1) return;
         it->stateTokens -= 1;
     }
-    media::Header state{media::Kind::SlotState, h.slot, 0, m.speakers[index], 0, h.sequence, 0};
+    media::Header state{media::Kind::SlotState, slot, 0, m.speakers[index], 0, h.sequence, 0};
     std::array<std::uint8_t, media::kHeaderSize> reply{};
     media::WriteHeader(state, reply);
     if (out.Send(address, port, reply)) ++counters_.sent;

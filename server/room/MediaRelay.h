@@ -94,10 +94,10 @@ private:
     };
     using RoomStreams = std::array<Stream, 2>;
 
-    void OnAudio(const media::Header& h, const MediaMember& m, std::span<std::uint8_t> bytes,
-                 UdpEndpoint& out, std::int64_t nowMs);
-    void OnSubscribe(const media::Header& h, const MediaMember& m, std::uint32_t address, std::uint16_t port,
-                     UdpEndpoint& out, std::int64_t nowMs);
+    void OnAudio(std::uint8_t slot, const media::Header& h, const MediaMember& m,
+                 std::span<std::uint8_t> bytes, UdpEndpoint& out, std::int64_t nowMs);
+    void OnSubscribe(std::uint8_t slot, const media::Header& h, const MediaMember& m, std::uint32_t address,
+                     std::uint16_t port, UdpEndpoint& out, std::int64_t nowMs);
     bool WithinRate(Stream& s, std::size_t bytes, std::int64_t nowMs);
 
     Lookup lookup_;

@@ -49,6 +49,7 @@ TEST(MediaFormatTest, SubscribeAndSlotStateAreTheHeaderAlone) {
     EXPECT_EQ(WriteRecord(Header{Kind::SlotState, 1}, one, out), 0u);
     EXPECT_EQ(WriteRecord(Header{Kind::Audio, 1}, {}, out), 0u);
     EXPECT_EQ(WriteRecord(Header{Kind::Audio, 3}, one, out), 0u);
+    EXPECT_EQ(WriteRecord(Header{Kind::Audio, kAnySlot}, one, out), kHeaderSize + 1);
     EXPECT_EQ(WriteRecord(Header{Kind::Video, 1}, one, out), 0u);
     std::array<std::uint8_t, kHeaderSize> tight{};
     EXPECT_EQ(WriteRecord(Header{Kind::Audio, 1}, one, tight), 0u);
@@ -85,7 +86,6 @@ TEST(MediaFormatTest, DecodingRefusesEveryMalformedDatagram) {
         {"kind 255", with(0, 255)},
         {"version 0", with(1, 0)},
         {"version 2", with(1, 2)},
-        {"slot 0", with(2, 0)},
         {"slot 3", with(2, 3)},
         {"subscribe with a payload", subscribeWithTail},
         {"slot state with a payload", with(0, 4)},

@@ -117,15 +117,17 @@ TEST_F(MediaRelayTest, AudioOfTheSlotHolderGoesOnceToEachListenerOfItsRoomWithou
         ASSERT_TRUE(r);
         EXPECT_EQ(r->header.kind, media::Kind::SlotState);
         EXPECT_EQ(r->header.key, 0u);
+        EXPECT_EQ(r->header.slot, 1);
         EXPECT_EQ(r->header.userId, s.port == d.mediaPort ? 0u : a.userId);
         EXPECT_EQ(s.bytes.size(), media::kHeaderSize);
     }
 
-    const Bytes sent = Audio(a, 7);
+    const Bytes sent = Audio(a, 7, media::kAnySlot); // an engine knows its port, not its slot
     Media(sent, 1, kLocal, 7777);
     const auto forwarded = media.Take();
     ASSERT_EQ(forwarded.size(), 2u); // neither the speaker itself nor the other room
     Bytes expected = sent;
+    expected[media::kSlotOffset] = 1;
     std::fill_n(expected.begin() + media::kKeyOffset, 4, 0);
     for (const Sent& s : forwarded) {
         EXPECT_EQ(s.address, kLocal);
