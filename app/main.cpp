@@ -3,6 +3,7 @@
 //   zjh-client "address|port|position|user id|password"   seat the player as a lobby does
 //   zjh-client                                            ask with the login dialog
 #include "app/LaunchArgument.h"
+#include "app/QuietStart.h"
 #include "app/SessionBus.h"
 #include "app/StartupPictures.h"
 #include "app/TFrmZjh.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    zjh::QuietStart();
     zjh::SkipHopelessBusLaunch();
 
 #ifdef __GLIBC__
