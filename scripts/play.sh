@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything, and plays on this machine: the reference
+# Sets up a fresh Debian machine, builds what a game needs, and plays on this machine: the reference
 # server with demo accounts, three bot players at table 1 and the table client seated with them.
-# Closing the window or Ctrl-C ends the game; the accounts stay in build/play/.
+# The server and the bots log to build/play/, where the accounts stay too. Closing the window,
+# Ctrl-C or SIGTERM ends the game and everything it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j"$(nproc)"
+# Configured as scripts/test.sh configures it, so that both scripts share build/ as it is.
+started=$SECONDS
+cmake -S . -B build -G Ninja -DZJH_WERROR=ON >/dev/null
+# Only what a game needs: the client with the default installation and the gift player beside it,
+# the server and the bots. The tests and benchmarks are scripts/test.sh's.
+cmake --build build -j"$(nproc)" --target zjh-client zjh_install_files giftplayer zjh-server zjh-bot
+echo "play: built in $((SECONDS - started)) s"
 
 bin=build/bin
 play=build/play
@@ -15,22 +21,40 @@ mkdir -p "$play"
 port=${ZJH_PORT:-41101}
 
 pids=()
+# Asks every program started here to end (the client logs out, the bots leave the table, the server
+# gives back the stakes of a round cut short), and kills what is still there a few seconds later.
 stop() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  trap - EXIT INT TERM
+  [ ${#pids[@]} -eq 0 ] && return
+  kill "${pids[@]}" 2>/dev/null || true
+  (sleep 5 && kill -KILL "${pids[@]}" 2>/dev/null) &
+  local watchdog=$!
+  wait "${pids[@]}" 2>/dev/null || true
+  kill "$watchdog" 2>/dev/null || true
 }
-trap stop EXIT INT TERM
+trap stop EXIT
+# A signal ends the script; leaving runs stop. Bash runs these even while it waits for the client.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # The demo accounts get fresh passwords on every start; the server prints them, one a line.
-"$bin/zjh-server" --port "$port" --db "$play/accounts.db" --demo-accounts >"$play/accounts.txt" &
-pids+=($!)
-for _ in $(seq 100); do
+"$bin/zjh-server" --port "$port" --db "$play/accounts.db" --demo-accounts >"$play/accounts.txt" \
+  2>"$play/server.log" &
+server=$!
+pids+=("$server")
+for _ in $(seq 300); do
   [ "$(wc -l <"$play/accounts.txt")" -ge 10 ] && break
+  kill -0 "$server" 2>/dev/null || break
   sleep 0.1
 done
-[ "$(wc -l <"$play/accounts.txt")" -ge 10 ] || { echo "play: the server did not start" >&2; exit 1; }
+if [ "$(wc -l <"$play/accounts.txt")" -lt 10 ]; then
+  echo "play: the server did not start; its log, $play/server.log, ends with:" >&2
+  tail -5 "$play/server.log" >&2
+  exit 1
+fi
 
-"$bin/zjh-bot" --port "$port" --accounts-file "$play/accounts.txt" --count "${ZJH_BOTS:-3}" --table 1 &
+"$bin/zjh-bot" --port "$port" --accounts-file "$play/accounts.txt" --count "${ZJH_BOTS:-3}" --table 1 \
+  >"$play/bots.log" 2>&1 &
 pids+=($!)
 
 # The last demo account is the player's; the bots take the first ones.
@@ -38,6 +62,16 @@ seat=$(sed -n 10p "$play/accounts.txt")
 id=${seat%%:*}
 rest=${seat#*:}
 password=${rest%% *}
+name=${rest#* }
+echo "play: the server logs to $play/server.log, the bots to $play/bots.log"
+echo "play: you play account $id ($name), password $password, at table 1 with the bots"
+echo "play: each round, press 开始 (start) within 15 s of the bots getting ready, or they play without you"
+echo "play: close the window or press Ctrl-C to end the game"
+
 # One launch argument: server address (32-bit form of 127.0.0.1), port, position (table 1), user
-# id, password. The client runs in its own folder, where its data folders are.
-(cd "$bin" && ./zjh-client "16777343|$port|6|$id|$password")
+# id, password. The client runs in its own folder, where its data folders are. It runs in the
+# background so that a signal reaches the trap above while the script waits for it.
+(cd "$bin" && exec ./zjh-client "16777343|$port|6|$id|$password") &
+client=$!
+pids+=("$client")
+wait "$client"
