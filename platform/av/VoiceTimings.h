@@ -41,7 +41,5 @@ inline constexpr std::chrono::milliseconds kPlaybackPrebuffer = 40ms;
 inline constexpr std::chrono::milliseconds kCaptureBuffer = 500ms;
 // How often the capture device is looked at while a frame fills.
 inline constexpr std::chrono::milliseconds kCapturePoll = 5ms;
-// A WAV microphone longer than this is refused: it is read whole into memory.
-inline constexpr std::chrono::seconds kWavMicrophoneMax = 600s;
 
 } // namespace zjh::voice
