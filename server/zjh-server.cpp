@@ -42,7 +42,8 @@ constexpr const char* usage =
     "\n"
     "options:\n"
     "  --address A      IPv4 address to serve on (default 127.0.0.1)\n"
-    "  --port P         game port, 1 to 65535 (default 41101); the room service uses P + 5000\n"
+    "  --port P         game port, 1 to 65535 (default 41101); the room service uses P + 5000,\n"
+    "                   its speaker slots' voice P + 5001 and P + 5002\n"
     "  --db FILE        accounts database (default zjh-server.db); serving creates it when it\n"
     "                   does not exist, account and check refuse a file that does not exist\n"
     "  --settings FILE  settings file (default: built-in settings)\n"
@@ -195,6 +196,12 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     UdpEndpoint game, room;
     game.Bind(*address, gamePort);
     room.Bind(*address, roomPort);
+    // The speaker slots' media ports, relayed by the room service; a port that would wrap to 0 stays
+    // unbound (its slot is silent).
+    std::array<UdpEndpoint, 2> media;
+    for (std::size_t i = 0; i < media.size(); ++i)
+        if (const auto port = static_cast<std::uint16_t>(roomPort + 1 + i); port != 0)
+            media[i].Bind(*address, port);
     // Password checks run on their own threads, so that logins never hold up the tables.
     Guards guards(settings, accounts, kHashWorkers);
     GameService gameService(accounts, settings, {}, &guards);
@@ -218,12 +225,13 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
     });
     LogLine("serving: game " + o.address + ":" + std::to_string(gamePort) + ", room " + o.address + ":" +
-            std::to_string(roomPort) + ", database " + o.db);
+            std::to_string(roomPort) + ", media +1 and +2, database " + o.db);
     std::array<std::uint8_t, 2048> buffer{};
     std::int64_t lastTick = 0;
     while (!stopRequested) {
-        std::array<pollfd, 3> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0},
-                                  pollfd{guards.Checks.WakeFd(), POLLIN, 0}};
+        std::array<pollfd, 5> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0},
+                                  pollfd{guards.Checks.WakeFd(), POLLIN, 0}, pollfd{media[0].Fd(), POLLIN, 0},
+                                  pollfd{media[1].Fd(), POLLIN, 0}};
         const int ready = ::poll(fds.data(), fds.size(), 100);
         if (ready < 0 && errno != EINTR) {
             LogLine("poll failed; stopping");
@@ -252,6 +260,16 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             guarded("room request", [&] {
                 roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
             });
+        }
+        for (std::size_t slot = 0; slot < media.size(); ++slot) {
+            for (int i = 0; media[slot].IsBound() && i < 256; ++i) {
+                const auto got = media[slot].Receive(buffer);
+                if (!got) break;
+                guarded("media", [&] {
+                    roomService.OnMediaDatagram(static_cast<std::uint8_t>(slot + 1), got->Address, got->Port,
+                                                std::span(buffer.data(), got->Size), media[slot]);
+                });
+            }
         }
         if (now - lastTick >= 100) {
             lastTick = now;
