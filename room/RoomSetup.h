@@ -1,6 +1,6 @@
 #pragma once
 // Where the room panel and its receive windows find their files and their engine. The defaults are
-// the installed program's; tests point them at fixtures and a recording engine.
+// the installed program's (with live voice); tests point them at fixtures and a recording engine.
 #include "platform/av/IZelAvEngine.h"
 #include "platform/av/SilentAvEngine.h"
 #include "room/RoomTimings.h"
@@ -22,7 +22,9 @@ struct RoomSetup {
     QString idleVideoPicture = QStringLiteral("zjh/skin/img_vadio.bmp");
     // The gift animation player; empty: "tovanixflash.exe" in appDir.
     QString giftPlayer;
-    // Null: the silent engine. Must outlive the panel.
+    // Null: the room panel makes its own live voice engine (the silent one where the machine has
+    // no sound at all), and a receive window made without a panel uses the silent one. Tests pass
+    // their own, or the silent one. Must outlive the panel.
     IZelAvEngine* engine = nullptr;
     // Makes the empty-line notice as a hidden child of the given window (the table window); null:
     // the table's TForm1.

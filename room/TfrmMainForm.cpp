@@ -1,5 +1,6 @@
 #include "room/TfrmMainForm.h"
 
+#include "platform/av/VoiceAvEngine.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
 #include "room/GiftPlayer.h"
@@ -49,6 +50,13 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, RoomSetup setup)
     skin_ = SkinRoomWindow(*this, *image_back, setup_.appDir + QStringLiteral("tvskin/"),
                            QStringLiteral("rv_form.ini"));
 
+    if (!setup_.engine) {
+        VoiceEngineConfig voice;
+        // The room session's connection id is the media key the relay checks.
+        voice.sessionKey = [this] { return link_.ConnId; };
+        ownEngine_ = MakeClientAvEngine(std::move(voice));
+        setup_.engine = ownEngine_.get();
+    }
     const auto linkUser = [this] { return link_.UserId; };
     for (std::size_t k = 0; k < recvForms_.size(); ++k) {
         QFrame* host = k == 0 ? pnl_V1 : pnl_V2;

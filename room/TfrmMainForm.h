@@ -100,6 +100,8 @@ private:
     QString NameOf(std::int32_t userId) const;
     QString GiftName(std::int32_t giftId) const;
 
+    // The live voice engine when the setup brings none; it outlives the receive windows.
+    std::unique_ptr<IZelAvEngine> ownEngine_;
     RoomSetup setup_;
     TavNetMng link_;
     RoomDispatcher<> dispatcher_;
