@@ -18,6 +18,9 @@ OpusVoiceEncoder::OpusVoiceEncoder() {
     if (error != OPUS_OK || !encoder_) throw std::runtime_error("no Opus encoder");
     opus_encoder_ctl(encoder_.get(), OPUS_SET_BITRATE(kBitrate));
     opus_encoder_ctl(encoder_.get(), OPUS_SET_SIGNAL(OPUS_SIGNAL_VOICE));
+    // Half the default effort: the sender stays under 2 % of a core, and the loopback test finds the
+    // voice as close to the source as at full effort.
+    opus_encoder_ctl(encoder_.get(), OPUS_SET_COMPLEXITY(5));
     opus_encoder_ctl(encoder_.get(), OPUS_SET_INBAND_FEC(1));
     opus_encoder_ctl(encoder_.get(), OPUS_SET_PACKET_LOSS_PERC(kExpectedLossPercent));
     // Every frame is sent, silence too: a listener tells a silent speaker from a lost one by it.
