@@ -217,5 +217,36 @@ TEST_F(VoiceLoopbackTest, HostileDatagramsGetNoReplyAndTheStreamGoesOn) {
     EXPECT_GE(c.correlation, 0.9);
 }
 
+TEST_F(VoiceLoopbackTest, AReceiverListensOnlyToATakenSlotOfAnotherPlayerWithItsSoundOn) {
+    VoiceRelayHarness relay;
+    VoiceEngineConfig listening;
+    listening.sessionKey = [&relay] { return relay.ListenerKey(); };
+    listening.speaker = [] { return nullptr; };
+    VoiceAvEngine engine(std::move(listening));
+    const auto receiver = engine.CreateZelAvReceiver();
+    const auto waitFor = [&](std::size_t subscriptions) {
+        for (int i = 0; i < 100 && relay.Subscriptions() != subscriptions; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return relay.Subscriptions();
+    };
+    // Slot 2 is free: the receiver asks, hears so, and gives its subscription back.
+    receiver->Start(VoiceRelayHarness::kListener, VoiceRelayHarness::kLocal, relay.SlotPort(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(waitFor(0), 0u);
+    EXPECT_EQ(relay.Counters().subscribes, 2u); // the subscribe and its end, nothing since
+    receiver->Idle();
+    // Slot 1 is taken: it listens until its sound goes off, and again once it is back on.
+    receiver->Stop();
+    receiver->Start(VoiceRelayHarness::kListener, VoiceRelayHarness::kLocal, relay.SlotPort(1));
+    EXPECT_EQ(waitFor(1), 1u);
+    receiver->SetSwitches(true, false);
+    EXPECT_EQ(waitFor(0), 0u);
+    EXPECT_EQ(receiver->GetLevel(), 0u);
+    receiver->SetSwitches(true, true);
+    EXPECT_EQ(waitFor(1), 1u);
+    receiver->Stop();
+    EXPECT_EQ(waitFor(0), 0u);
+}
+
 } // namespace
 } // namespace zjh::test

@@ -59,6 +59,10 @@ public:
         return room_.Relay().Counters();
     }
     std::uint64_t Lost() const { return lost_.load(); }
+    std::size_t Subscriptions() {
+        const std::lock_guard guard(lock_);
+        return room_.Relay().Subscriptions();
+    }
 
 private:
     std::uint32_t Login(std::uint32_t user, const char* password, std::uint16_t port) {
