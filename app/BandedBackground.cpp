@@ -1,5 +1,6 @@
 #include "app/BandedBackground.h"
 
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -21,6 +22,15 @@ void BandedBackground::paintEvent(QPaintEvent* event) {
     }
     for (const QRect& r : rest)
         p.fillRect(r, palette().window());
+}
+
+void BandedBackground::mousePressEvent(QMouseEvent* event) {
+    if (OnPress) {
+        event->accept();
+        OnPress();
+        return;
+    }
+    QLabel::mousePressEvent(event);
 }
 
 } // namespace zjh

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPoint>
 #include <QRegion>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -21,8 +22,12 @@ public:
     // The parts kept, each with its place.
     const std::vector<std::pair<QPoint, QImage>>& Bands() const { return bands_; }
 
+    // A press on the background (the caption band, the frame around the room panel).
+    std::function<void()> OnPress;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     std::vector<std::pair<QPoint, QImage>> bands_;

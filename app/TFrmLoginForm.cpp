@@ -124,8 +124,19 @@ LoginChoice TFrmLoginForm::Choice() const {
     return c;
 }
 
-std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent) {
+void TFrmLoginForm::ShowLast(const LoginChoice& last) {
+    E_IP->setText(QString::fromStdString(IsNetFunc::AddressToStr(last.serverAddress)));
+    E_Port->setText(QString::number(last.serverPort));
+    E_UserId->setText(QString::number(last.userId));
+    E_Pos->setText(QString::number(last.position));
+    E_Password->clear();
+    E_Password->setFocus();
+    L_state->setText(QStringLiteral("帐号或者密码错误，请重新输入"));
+}
+
+std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent, const LoginChoice* last) {
     TFrmLoginForm dialog(settingsFile, parent);
+    if (last) dialog.ShowLast(*last);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Choice();
 }

@@ -28,6 +28,8 @@ public:
 
     // What was entered; only meaningful after the dialog was accepted.
     LoginChoice Choice() const;
+    // Shows what was tried last, with an empty password to retype.
+    void ShowLast(const LoginChoice& last);
 
     // Accepts when the user id, the server address and the port are valid; otherwise says which is
     // wrong in the status line and puts the cursor there.
@@ -44,6 +46,9 @@ public:
 };
 
 // Shows the dialog modally; nothing when it was cancelled.
-std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent = nullptr);
+// With `last`, the fields show the server, port, user id and position tried last and the password
+// is to be typed again.
+std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent = nullptr,
+                                    const LoginChoice* last = nullptr);
 
 } // namespace zjh

@@ -6,6 +6,7 @@
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
 #include "app/TTableChat.h"
+#include "app/TableBoxes.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
@@ -76,6 +77,13 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
         loginSentEarly_ = true;
     }
     InstallFontSubstitutions();
+    // The table alone decides when the program ends: a message box closing while the table is
+    // still hidden (after a refused login) must not end it as the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    AskSitAgain = [this](const QString& text) { return zjh::AskSitAgain(this, text); };
+    TellNoLoginAnswer = [this] {
+        zjh::TellNoLoginAnswer(this, static_cast<int>(timings::kLoginReplyWait.count() / 1000));
+    };
     setWindowTitle(QStringLiteral("诈金花"));
     setMinimumSize(kMinClientWidth, kMinClientHeight);
 
@@ -117,6 +125,7 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     CreateTableObjects();
     CreateSprites();
     CreateSeats();
+    CreateSitOutNotice();
 
     RoomSetup room;
     room.appDir = appDir_;
@@ -153,14 +162,16 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
         QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
         CloseTable(false);
     };
+    round_->onSeatLost = [this](LeaveReason why) { SeatLost(why); };
     complete_ = true;
 
     dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
     loginWait_.setSingleShot(true);
     loginWait_.setInterval(timings::kLoginReplyWait);
-    connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [] {
+    connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [this] {
         std::fprintf(stderr, "zjh-client: no answer from the game server to the login within %d s\n",
                      static_cast<int>(timings::kLoginReplyWait.count() / 1000));
+        if (TellNoLoginAnswer) TellNoLoginAnswer();
         QApplication::exit(1);
     }));
 
@@ -223,6 +234,10 @@ void TFrmZjh::OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std:
 void TFrmZjh::CreateControls() {
     img_back_ = new BandedBackground(this);
     img_back_->setObjectName("img_back");
+    // Pressing the skin's background moves the window, as its caption would.
+    img_back_->OnPress = guard("drag", [this] {
+        if (skin_) skin_->BeginDrag();
+    });
     B_Min = new SkinButton(this);
     B_Min->setObjectName("B_Min");
     B_Close = new SkinButton(this);
@@ -251,34 +266,74 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
     if (launch) {
         if (!std::exchange(loginSentEarly_, false)) SendLaunchLogin(*launch);
     } else {
-        const auto choice = AskLogin(appDir_ + "config/Login.ini", nullptr);
+        // After a refusal the dialog comes back with what was tried, the password left to retype.
+        LoginChoice last;
+        last.serverAddress = link_.ServerAddress;
+        last.serverPort = static_cast<std::uint16_t>(link_.ServerPort);
+        last.userId = link_.UserId;
+        last.position = askedPosition_;
+        const auto choice = AskLogin(appDir_ + "config/Login.ini", nullptr, loginSent_ ? &last : nullptr);
         if (!choice) return false;
         link_.ServerAddress = choice->serverAddress;
         link_.ServerPort = choice->serverPort;
         link_.Password = Utf8ToGbk(choice->password);
         link_.TableNumber = choice->position / 6;
         myPosition_ = choice->position;
+        askedPosition_ = choice->position;
         myUserId_ = choice->userId;
         link_.UserId = choice->userId;
         link_.SendLogin(choice->userId, choice->position, link_.Password);
     }
     loginSent_ = true;
-    // The room service listens 5000 ports above the game server, on the same address.
-    room_->Connect(link_.ServerAddress, static_cast<std::uint16_t>(link_.ServerPort + 5000),
-                   link_.TableNumber, link_.UserId, link_.Password);
     loginResult_.reset();
     loginWait_.start();
     if (!poll_)
         poll_ = std::make_unique<QueuePoll>(
-            link_.Queue(), [this](wire::ByteView r) { dispatch_.Dispatch(r); }, LogApp());
+            link_.Queue(),
+            [this](wire::ByteView r) {
+                // Until a login is accepted, and again after the seat is lost, the table is no
+                // one's: what the server sent for the old seat is dropped.
+                if (!loggedIn_ && gameCode(r) != static_cast<std::int32_t>(GameCode::LoginReply)) return;
+                dispatch_.Dispatch(r);
+            },
+            LogApp());
     heartbeat_.Start(FirstSend::Now);
     return true;
+}
+
+void TFrmZjh::ConnectRoom() {
+    if (std::exchange(roomConnected_, true)) return;
+    // The room service listens 5000 ports above the game server, on the same address.
+    room_->Connect(link_.ServerAddress, static_cast<std::uint16_t>(link_.ServerPort + 5000),
+                   link_.TableNumber, link_.UserId, link_.Password);
+}
+
+void TFrmZjh::SeatLost(LeaveReason why) {
+    if (!loggedIn_) return;
+    loggedIn_ = false;
+    heartbeat_.Stop();
+    round_->ResetTable();
+    if (AskSitAgain && AskSitAgain(SeatLostText(why)))
+        SitAgain();
+    else
+        QApplication::exit(0);
+}
+
+void TFrmZjh::SitAgain() {
+    link_.TableKey = 0;
+    myPosition_ = askedPosition_;
+    link_.TableNumber = askedPosition_ / 6;
+    link_.SendLogin(link_.UserId, askedPosition_, link_.Password);
+    loginResult_.reset();
+    loginWait_.start();
+    heartbeat_.Start(FirstSend::Now);
 }
 
 void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {
     link_.ServerAddress = launch.serverAddress;
     link_.ServerPort = launch.serverPort;
     myPosition_ = launch.position;
+    askedPosition_ = launch.position;
     myUserId_ = launch.userId;
     link_.UserId = launch.userId;
     link_.Password = Utf8ToGbk(launch.password);
@@ -304,6 +359,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         unitLabels_[2]->SetCaption(QString::number(r.oneBetMax));
         unitLabels_[3]->SetCaption(QString::number(r.personalMax));
         if (OnLoggedIn) OnLoggedIn(r);
+        ConnectRoom();
         show();
         move(x(), 0);
         // Nothing on screen needs the sounds: their loading thread starts once the window is up
@@ -329,9 +385,8 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
 void TFrmZjh::CloseTable(bool ask) {
     const bool playing = complete_ && seats_[kLocalSeat]->PlayState() == TZjhUser::PlayPlaying;
     if (playing) {
-        if (ask && QMessageBox::question(this, QStringLiteral("退出"),
-                                         QStringLiteral("游戏正在进行中，强退会被加倍扣分，您还要强退吗？"),
-                                         QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        if (ask && !AskYesNo(this, QStringLiteral("退出"),
+                             QStringLiteral("游戏正在进行中，强退会被加倍扣分，您还要强退吗？")))
             return;
         link_.SendLeave(myPosition_);
         std::this_thread::sleep_for(timings::kLeaveToFold);

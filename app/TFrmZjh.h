@@ -78,6 +78,17 @@ public:
     // signal from the system closes as the close button does).
     void CloseTable(bool ask);
 
+    // The server ended the player's seat (or no longer knows the session): the table is cleared,
+    // the player is told why and may sit again with a fresh login, or close. Nothing happens
+    // unless the player is seated.
+    void SeatLost(LeaveReason why);
+    // True from an accepted login until the seat is lost.
+    bool Seated() const { return loggedIn_; }
+    // Asks whether to sit again after a lost seat (true) or to close; a box unless tests replace it.
+    std::function<bool(const QString& text)> AskSitAgain;
+    // Tells that no answer to the login came in time; a box unless tests replace it.
+    std::function<void()> TellNoLoginAnswer;
+
     TZjhNet& Link() { return link_; }
     TD2_Manager* Manager() const { return manager_; }
     GameDispatcher<>& Dispatcher() { return dispatch_; }
@@ -122,6 +133,8 @@ public:
     TD2_Lable* UnitLabel(int k) const { return unitLabels_.at(static_cast<std::size_t>(k)); }
     // 0 "LblChipping", 1 "LblSumChip", 2 "LblMyChiped".
     TD2_Lable* BetLabel(int k) const { return betLabels_.at(static_cast<std::size_t>(k)); }
+    // "LblSitOut": tells the player who sits a round out how to join the next.
+    TD2_Lable* SitOutLabel() const { return sitOutLabel_; }
     // The layer index after which flying chips are created, under the buttons and the seats.
     int ChipBase() const { return chipBase_; }
 
@@ -156,12 +169,17 @@ private:
     void CreateControls();
     void CreateSprites();
     void CreateSeats();
+    void CreateSitOutNotice();
     void CreateTableObjects();
     void LayoutSeats();
     void FormResize();
     void TileLayout();
     void OnLoginReply(const LoginReply& reply);
     void SendLoginFromDialog();
+    // Sends the login again with the account and the position first asked for.
+    void SitAgain();
+    // The room service is joined once, with the first login the game server accepts.
+    void ConnectRoom();
 
     QString appDir_;
     QString skinDir_;
@@ -189,6 +207,7 @@ private:
     std::array<TD2_Button*, 5> compareButtons_{};
     std::array<TD2_Button*, 4> chipButtons_{};
     std::array<TD2_Lable*, 3> betLabels_{};
+    TD2_Lable* sitOutLabel_ = nullptr;
     int chipBase_ = 0;
 
     std::unique_ptr<TZjhCommon> common_;
@@ -225,6 +244,8 @@ private:
     bool loggedIn_ = false;
     bool loginSent_ = false;
     bool loginSentEarly_ = false; // by the constructor, for the first LogIn to take over
+    bool roomConnected_ = false;
+    std::int32_t askedPosition_ = 0; // the position the login asked for, kept for sitting again
     std::optional<int> loginResult_;
 
     // Last: the poll and the heartbeat use the link, and go before it.

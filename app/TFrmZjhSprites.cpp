@@ -190,7 +190,7 @@ void TFrmZjh::FormResize() {
         TileLayout();
         // The layer manager covers the table area, so the column's windows never lie under it.
         manager_->setGeometry(0, 26, std::max(box_.left, 1), std::max(height() - 26, 1));
-        if (room_) room_->move(box_.left + 5, 26);
+        if (room_) room_->move(RoomPanelPlace(width()));
         LayoutSeats();
     }
     // Only the background around the table and the room panel is ever seen, so only that is
@@ -219,6 +219,16 @@ void TFrmZjh::FormResize() {
     laidOutSize_ = size();
 }
 
+void TFrmZjh::CreateSitOutNotice() {
+    sitOutLabel_ = manager_->Layers().Add<TD2_Lable>();
+    sitOutLabel_->SetName("LblSitOut");
+    sitOutLabel_->SetFontSize(12);
+    sitOutLabel_->SetFontColor(Qt::yellow);
+    sitOutLabel_->SetAlignment(2);
+    sitOutLabel_->SetCaption(QStringLiteral("本局开始时您没有准备，请等下一局，点“开始”即可加入"));
+    sitOutLabel_->SetVisible(false);
+}
+
 void TFrmZjh::LayoutSeats() {
     std::array<TTablePoint, 6> gather{};
     for (std::size_t i = 0; i < seats_.size(); ++i) {
@@ -232,6 +242,12 @@ void TFrmZjh::LayoutSeats() {
         moveMng_->SetSeatPoints(gather);
     }
     if (endScreen_) endScreen_->Place(EndScreenPlace(area_));
+    // Where the player's own cards would lie, which stay away while the player sits out.
+    if (sitOutLabel_) {
+        const float middle = static_cast<float>(area_.width / 2);
+        const float top = static_cast<float>(area_.height - 175);
+        sitOutLabel_->PlaceAt({middle - 240, top, middle + 240, top + 20});
+    }
 }
 
 void TFrmZjh::TileLayout() {

@@ -37,6 +37,12 @@ TPlayerActions::TPlayerActions(TFrmZjh& window, TRoundFlow& round) : w_(window),
 }
 
 void TPlayerActions::Ready() {
+    // A player sitting a round out readies for the next one: the running round stays as it is.
+    if (round_.RoundRunning()) {
+        w_.ReadyButton()->SetVisible(false);
+        w_.Link().SendReady(w_.MyPosition());
+        return;
+    }
     for (int i = 0; i < 3; ++i)
         w_.ResultLine(i)->SetVisible(false);
     round_.HidePopups();

@@ -80,7 +80,27 @@ void TRoundFlow::ResetSeatAfterRound(TZjhUser& seat) {
 }
 
 void TRoundFlow::OnPlayerLeft(const PlayerLeft& r) {
-    TZjhUser& seat = SeatOf(r.position);
+    // The server no longer knows this client's session: there is no seat to show.
+    if (r.reason == LeaveReason::NoSession) {
+        if (onSeatLost) onSeatLost(r.reason);
+        return;
+    }
+    const int k = ScreenSeatOf(r.position);
+    TZjhUser& seat = w_.Seat(k);
+    if (r.reason == LeaveReason::SitsOut) {
+        // The player keeps the seat; the round about to start is dealt around it.
+        sitsOut_[static_cast<std::size_t>(k)] = true;
+        seat.ShowReadyMark(TZjhUser::ReadyMode::Hide);
+        if (k == kLocalSeat) {
+            w_.SitOutLabel()->SetVisible(true);
+            w_.ReadyButton()->SetVisible(true);
+        }
+        return;
+    }
+    if (k == kLocalSeat && seat.UserId() != 0) {
+        if (onSeatLost) onSeatLost(r.reason);
+        return;
+    }
     w_.RoomPanel().RemoveRecipient(static_cast<std::int32_t>(seat.UserId()));
     ClearSeat(seat);
     w_.Wave().PlayExit();
@@ -99,14 +119,22 @@ void TRoundFlow::OnTableSnapshot(const TableSnapshot& r) {
 }
 
 void TRoundFlow::OnPlayerReady(const PlayerReady& r) {
-    TZjhUser& seat = SeatOf(r.position);
+    const int k = ScreenSeatOf(r.position);
+    TZjhUser& seat = w_.Seat(k);
     seat.ShowReadyMark(TZjhUser::ReadyMode::Ready);
     seat.SetPlayState(TZjhUser::PlayReady);
+    // The player readied while sitting a round out: the round's end showed the button again.
+    if (k == kLocalSeat) {
+        w_.ReadyButton()->SetVisible(false);
+        w_.SitOutLabel()->SetVisible(false);
+    }
 }
 
 void TRoundFlow::OnRoundStart(const RoundStart& r) {
     TZjhCommon& c = w_.Common();
     c.StartRound(ScreenSeatOf(r.firstPosition));
+    running_ = true;
+    if (sitsOut_[kLocalSeat]) c.MyTotalBet = 0;
     ShowStake();
     std::int64_t sum = 0;
     for (int k = 0; k < kSeatCount; ++k) {
@@ -114,6 +142,12 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
         seat.ShowReadyMark(TZjhUser::ReadyMode::Hide);
         if (seat.UserId() == 0) {
             seat.SetShown(false);
+            seat.SetPlayState(TZjhUser::PlayNone);
+            continue;
+        }
+        // A player sitting the round out stays in view without cards or stake.
+        if (sitsOut_[static_cast<std::size_t>(k)]) {
+            seat.SetCardsVisible(false);
             seat.SetPlayState(TZjhUser::PlayNone);
             continue;
         }
@@ -125,9 +159,9 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
         seat.SetCoins(ClampCoins(std::int64_t{seat.Coins()} - c.BaseBet));
         sum += c.BaseBet;
     }
-    // The pot itself stays 0 until the first bet reports it.
+    // The pot itself stays 0 until the first bet reports it. The next bet's label keeps its 0
+    // until the player's own turn.
     w_.BetLabel(1)->SetCaption(QString::number(ClampCoins(sum)));
-    ShowChipping();
 
     w_.Relayout();
     const TableArea& area = w_.Area();
@@ -135,7 +169,7 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
     const float deckY = static_cast<float>(area.height / 2 - 48);
     for (int k = 0; k < kSeatCount; ++k) {
         TZjhUser& seat = w_.Seat(k);
-        if (seat.UserId() == 0) continue;
+        if (seat.PlayState() != TZjhUser::PlayPlaying) continue;
         for (int j = 0; j < 3; ++j)
             seat.CardLayer(j)->PlaceAt({deckX, deckY, 0, 0});
     }
@@ -349,6 +383,14 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     if (dealing_ && anim_.stopDeal) anim_.stopDeal();
     dealing_ = false;
     turnMovedDuringDeal_ = false;
+    running_ = false;
+    sitsOut_ = {};
+    w_.SitOutLabel()->SetVisible(false);
+    // The player's own seat quit by force: the seat is gone with it.
+    if (r.forcedExit != 0 && ScreenSeatOf(r.forcedExit) == kLocalSeat && w_.Seat(kLocalSeat).UserId() != 0) {
+        if (onSeatLost) onSeatLost(LeaveReason::Left);
+        return;
+    }
 
     if (r.forcedExit == 0) {
         const int winner = ScreenSeatOf(r.winner);
@@ -399,6 +441,36 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     w_.ReadyButton()->SetVisible(true);
     const std::int64_t needed = kAntesToStay * w_.Common().TableParams[TBetState::Ante];
     if (w_.Seat(kLocalSeat).Coins() < needed && onTooFewCoins) onTooFewCoins();
+}
+
+void TRoundFlow::ResetTable() {
+    if (dealing_ && anim_.stopDeal) anim_.stopDeal();
+    dealing_ = false;
+    turnMovedDuringDeal_ = false;
+    running_ = false;
+    sitsOut_ = {};
+    if (anim_.gatherChips) anim_.gatherChips(kLocalSeat);
+    for (int k = 0; k < kSeatCount; ++k) {
+        TZjhUser& seat = w_.Seat(k);
+        ClearSeat(seat);
+        seat.RevealAtEnd = false;
+        seat.StartCountdown(0, false);
+    }
+    HidePopups();
+    HideCompareButtons();
+    for (int i = 0; i < 3; ++i)
+        w_.ResultLine(i)->SetVisible(false);
+    w_.EndScreen().ShowPanel(false);
+    w_.SitOutLabel()->SetVisible(false);
+    w_.Common().StartRound(-1);
+    w_.Common().MyTotalBet = 0;
+    ShowStake();
+    w_.BetLabel(0)->SetCaption(QStringLiteral("0"));
+    w_.BetLabel(1)->SetCaption(QString());
+    w_.FollowButton()->SetVisible(false);
+    w_.LookButton()->SetVisible(false);
+    w_.FoldButton()->SetVisible(false);
+    w_.ReadyButton()->SetVisible(true);
 }
 
 } // namespace zjh

@@ -8,6 +8,7 @@
 #include "net/uZjhProtocol.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -58,6 +59,13 @@ public:
     // Seats whose player is in the round.
     int PlayingSeats() const;
 
+    // Clears the whole table, as it is before any login: no players, no round, no chips.
+    void ResetTable();
+    // Between a round's start and its end.
+    bool RoundRunning() const { return running_; }
+    // Display seats whose player sits the running round out.
+    bool SitsOut(int seat) const { return sitsOut_.at(static_cast<std::size_t>(seat)); }
+
     // A player the table has not shown yet (name, user id); the table chat offers them as a
     // gift recipient.
     std::function<void(const QString& name, std::uint32_t userId)> onNewPlayer;
@@ -65,6 +73,8 @@ public:
     std::function<void()> onOwnTurn;
     // Closes the program when the coins no longer cover the table; the window sets it.
     std::function<void()> onTooFewCoins;
+    // The server ended the player's own seat, or no longer knows the session; the window sets it.
+    std::function<void(LeaveReason why)> onSeatLost;
 
 private:
     TZjhUser& SeatOf(std::int32_t position) const;
@@ -81,6 +91,8 @@ private:
     Animations anim_;
     bool dealing_ = false;
     bool turnMovedDuringDeal_ = false;
+    bool running_ = false;
+    std::array<bool, 6> sitsOut_{};
 };
 
 } // namespace zjh

@@ -29,6 +29,11 @@ bool IsWideLayout(int clientWidth) {
     return clientWidth >= kWideLayoutWidth;
 }
 
+QPoint RoomPanelPlace(int clientWidth) {
+    if (!IsWideLayout(clientWidth)) return {815, 26};
+    return {PanelBoxFor(clientWidth, 0).left + 5, 26};
+}
+
 TableArea TableAreaFor(const PanelBox& box) {
     return {box.left - 2, box.bottom - 25};
 }

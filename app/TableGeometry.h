@@ -31,6 +31,10 @@ struct PanelBox {
 PanelBox PanelBoxFor(int clientWidth, int clientHeight);
 bool IsWideLayout(int clientWidth);
 
+// Where the room panel's top-left corner goes: beside the table in the wide layout, and at its
+// place of creation (815, 26) in the narrow one, where the column is pushed out.
+QPoint RoomPanelPlace(int clientWidth);
+
 // The table area left of the column.
 struct TableArea {
     int width = 0, height = 0;

@@ -83,9 +83,10 @@ static_assert(player + PlayerRecord::kSize + 2 == tableKey && gifts + GiftTable:
 static_assert(openUnit + 4 == LoginReply::kSize);
 } // namespace login_reply
 
-// PlayerLeft and PlayerReady share one layout: a field the client skips, then the position.
+// PlayerLeft and PlayerReady share one layout: a field older clients skip (PlayerLeft's reason),
+// then the position.
 namespace position_notice {
-constexpr std::size_t position = 8;
+constexpr std::size_t reason = 4, position = 8;
 static_assert(position + 4 == PlayerLeft::kSize && position + 4 == PlayerReady::kSize);
 } // namespace position_notice
 
@@ -452,13 +453,17 @@ template <> std::optional<LoginReply> decode<LoginReply>(ByteView b) {
 
 Bytes encode(const PlayerLeft& r) {
     Bytes out = start<PlayerLeft>();
+    putI32(out, position_notice::reason, static_cast<std::int32_t>(r.reason));
     putI32(out, position_notice::position, r.position);
     return out;
 }
 
 template <> std::optional<PlayerLeft> decode<PlayerLeft>(ByteView b) {
     if (!fits<PlayerLeft>(b)) return std::nullopt;
-    return PlayerLeft{getI32(b, position_notice::position)};
+    const std::int32_t reason = getI32(b, position_notice::reason);
+    const bool known = reason >= 0 && reason <= static_cast<std::int32_t>(LeaveReason::NoSession);
+    return PlayerLeft{getI32(b, position_notice::position),
+                      known ? static_cast<LeaveReason>(reason) : LeaveReason::Left};
 }
 
 Bytes encode(const TableSnapshot& r) {

@@ -212,10 +212,22 @@ struct LoginReply {
     bool operator==(const LoginReply&) const = default;
 };
 
+// Why a seat emptied or sits still. Our server writes it into the field before the position,
+// which older clients skip; a value it does not know reads as Left.
+enum class LeaveReason : std::int32_t {
+    Left = 0,              // left the table (logged out, quit)
+    SitsOut = 1,           // not ready when the round started: keeps the seat, is not dealt
+    Absent = 2,            // not ready for too long: the seat is given up
+    LoggedInElsewhere = 3, // the account logged in again from another place
+    Silent = 4,            // nothing heard from the client for too long
+    NoSession = 5,         // answer to a heartbeat the server has no session for (position -1)
+};
+
 struct PlayerLeft {
     static constexpr GameCode kCode = GameCode::PlayerLeft;
     static constexpr std::size_t kSize = 12;
     std::int32_t position = 0;
+    LeaveReason reason = LeaveReason::Left;
     bool operator==(const PlayerLeft&) const = default;
 };
 

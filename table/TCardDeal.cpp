@@ -42,7 +42,8 @@ void TCardDeal::StartDeal() {
         r.Seat = -1;
         r.Current.fill(deck);
         const TZjhUser* user = seats_[static_cast<std::size_t>(i)];
-        if (!user || user->UserId() == 0) continue;
+        // Only the seats in the round: one sitting it out keeps its player but gets no cards.
+        if (!user || user->UserId() == 0 || user->PlayState() != TZjhUser::PlayPlaying) continue;
         r.Seat = i;
         ++dealt_;
         const TTablePoint origin = user->CardOrigin();

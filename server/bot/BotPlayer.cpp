@@ -65,6 +65,12 @@ void BotPlayer::RegisterHandlers() {
         if (r.position == position_) readyAtMs_.reset();
     });
     dispatch_.On<PlayerLeft>([this](const PlayerLeft& r, Now nowMs) {
+        // Sitting a round out keeps the seat: only the coming deal leaves that player out.
+        if (r.reason == LeaveReason::SitsOut) {
+            ready_.erase(r.position);
+            if (r.position == position_) readySent_ = false;
+            return;
+        }
         // The server ended the bot's own session (stood up, timed out): log in again.
         if (r.position == position_) {
             ForgetTable();

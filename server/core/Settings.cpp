@@ -35,7 +35,7 @@ const std::map<std::string, std::set<std::string>>& knownKeys() {
             {"table",
              {"ante", "blindunit", "openunit", "singlemax", "personalmax", "mincoins", "tables",
               "firstturnseconds", "turnseconds", "readywaitseconds", "afterroundwaitseconds",
-              "heartbeattimeoutseconds"}},
+              "heartbeattimeoutseconds", "absentseconds"}},
             {"limits",
              {"failedloginspersource", "failedloginsperaccount", "repliespersource", "replybytespersecond"}},
             {"gifts", {}},
@@ -187,6 +187,7 @@ Settings Settings::Parse(std::string_view utf8Text) {
     s.ReadyWaitSeconds = positive(in, "ReadyWaitSeconds", s.ReadyWaitSeconds);
     s.AfterRoundWaitSeconds = positive(in, "AfterRoundWaitSeconds", s.AfterRoundWaitSeconds);
     s.HeartbeatTimeoutSeconds = positive(in, "HeartbeatTimeoutSeconds", s.HeartbeatTimeoutSeconds);
+    s.AbsentSeconds = positive(in, "AbsentSeconds", s.AbsentSeconds);
     s.FailedLoginsPerSource = positive(in, "FailedLoginsPerSource", s.FailedLoginsPerSource, "limits");
     s.FailedLoginsPerAccount = positive(in, "FailedLoginsPerAccount", s.FailedLoginsPerAccount, "limits");
     s.RepliesPerSource = positive(in, "RepliesPerSource", s.RepliesPerSource, "limits");

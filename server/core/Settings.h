@@ -26,6 +26,9 @@
 //   ; ...and never before this long after the last round ended, while its result is on screen.
 //   AfterRoundWaitSeconds=30
 //   HeartbeatTimeoutSeconds=60
+//   ; A seated player who is not ready when a round starts sits that round out and keeps the
+//   ; seat; one who has not readied for this long by then leaves the seat.
+//   AbsentSeconds=300
 //   [limits]
 //   ; Failed logins a minute from one source address, and for one account; more are dropped
 //   ; without checking the password.
@@ -67,6 +70,7 @@ struct Settings {
     int ReadyWaitSeconds = 15;
     int AfterRoundWaitSeconds = 30;
     int HeartbeatTimeoutSeconds = 60;
+    int AbsentSeconds = 300;
     int FailedLoginsPerSource = 10;
     int FailedLoginsPerAccount = 10;
     int RepliesPerSource = 3;

@@ -86,7 +86,11 @@ void GameService::OnDatagram(std::uint32_t address, std::uint16_t port, std::spa
         return;
     }
     const auto it = sessions_.find(KeyOf(address, port));
-    if (it == sessions_.end()) return;
+    if (it == sessions_.end()) {
+        if (*code == static_cast<std::int32_t>(GameCode::Heartbeat))
+            AnswerStrayHeartbeat(address, port, bytes, nowMs, out);
+        return;
+    }
     const int tableNumber = it->second.TableNumber;
     dispatch_.Dispatch(bytes, it->second, nowMs, out);
     Deliver(pending_, out);
@@ -145,8 +149,9 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
     }
     // One session per user and per address: a new login replaces the old ones.
     if (const auto u = byUser_.find(req->userId); u != byUser_.end())
-        EndSession(u->second, "logged in again", nowMs, out);
-    if (sessions_.count(KeyOf(address, port))) EndSession(KeyOf(address, port), "replaced", nowMs, out);
+        EndSession(u->second, "logged in again", LeaveReason::LoggedInElsewhere, nowMs, out);
+    if (sessions_.count(KeyOf(address, port)))
+        EndSession(KeyOf(address, port), "replaced", LeaveReason::Left, nowMs, out);
 
     const auto place = FindSeat(req->position);
     if (!place) {
@@ -206,12 +211,13 @@ void GameService::RegisterHandlers() {
     });
     dispatch_.On<LogoutRequest>(
         [=, this](const LogoutRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
-            if (owns(s, r.userId, r.tableKey)) EndSession(KeyOf(s.Address, s.Port), "logged out", nowMs, out);
+            if (owns(s, r.userId, r.tableKey))
+                EndSession(KeyOf(s.Address, s.Port), "logged out", LeaveReason::Left, nowMs, out);
         });
     dispatch_.On<LeaveRequest>(
         [this](const LeaveRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
             if (r.userId == s.UserId && r.position == s.Position)
-                EndSession(KeyOf(s.Address, s.Port), "left", nowMs, out);
+                EndSession(KeyOf(s.Address, s.Port), "left", LeaveReason::Left, nowMs, out);
         });
     dispatch_.On<ReadyRequest>(
         [=, this](const ReadyRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
@@ -304,13 +310,14 @@ void GameService::Gift(Session& s, const GiftRequest& r, UdpEndpoint& out) {
             std::to_string(r.giftId) + " to user " + std::to_string(r.receiverUserId));
 }
 
-void GameService::EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out) {
+void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,
+                             UdpEndpoint& out) {
     const auto it = sessions_.find(key);
     if (it == sessions_.end()) return;
     const Session s = it->second;
     LogLine(std::string("session ends (") + reason + "): " + who(s.UserId, s.Address, s.Port));
     std::vector<Outgoing> records;
-    TableNumbered(s.TableNumber).Leave(s.UserId, nowMs, records);
+    TableNumbered(s.TableNumber).Leave(s.UserId, nowMs, records, why);
     // The leaving player's records still reach them; then the session goes.
     Deliver(records, out);
     byUser_.erase(s.UserId);
@@ -322,7 +329,21 @@ void GameService::EndStoodUp(Table& table, std::int64_t nowMs, UdpEndpoint& out)
     // Their seat is already gone, so ending the session sends nothing more.
     for (const std::uint32_t userId : table.TakeStoodUp())
         if (const auto u = byUser_.find(userId); u != byUser_.end())
-            EndSession(u->second, "not in the starting round", nowMs, out);
+            EndSession(u->second, "absent too long", LeaveReason::Absent, nowMs, out);
+}
+
+void GameService::AnswerStrayHeartbeat(std::uint32_t address, std::uint16_t port,
+                                       std::span<const std::uint8_t> bytes, std::int64_t nowMs,
+                                       UdpEndpoint& out) {
+    const auto beat = decode<Heartbeat>(bytes);
+    // A client still waiting for its login's answer beats with no table key: nothing to tell it.
+    if (!beat || beat->tableKey == 0) return;
+    PlayerLeft gone;
+    gone.position = -1;
+    gone.reason = LeaveReason::NoSession;
+    const wire::Bytes reply = encode(gone);
+    // No bigger than the heartbeat and within the budget of replies to strangers: nothing to reflect.
+    if (guards_.Replies.Allow(address, reply.size(), nowMs)) out.Send(address, port, reply);
 }
 
 void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
@@ -332,7 +353,7 @@ void GameService::Tick(std::int64_t nowMs, UdpEndpoint& out) {
     for (const auto& [key, s] : sessions_)
         if (nowMs - s.LastSeenMs >= limit) silent.push_back(key);
     for (const EndpointKey key : silent)
-        EndSession(key, "silent too long", nowMs, out);
+        EndSession(key, "silent too long", LeaveReason::Silent, nowMs, out);
     for (auto& [number, table] : tables_)
         table->Tick(nowMs, pending_);
     Deliver(pending_, out);

@@ -66,8 +66,13 @@ private:
     void Refused(const Session& s, const char* what);
     void Chat(Session& s, const TableChat& r, UdpEndpoint& out);
     void Gift(Session& s, const GiftRequest& r, UdpEndpoint& out);
-    // Removes the session and its seat.
-    void EndSession(EndpointKey key, const char* reason, std::int64_t nowMs, UdpEndpoint& out);
+    // Removes the session and its seat; the table tells its players, the leaving one too, why.
+    void EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,
+                    UdpEndpoint& out);
+    // A heartbeat from an address and port without a session: the client still shows a seat the
+    // server no longer knows (a restart, a lost notice, a new port), and is told so.
+    void AnswerStrayHeartbeat(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
+                              std::int64_t nowMs, UdpEndpoint& out);
     // Ends the sessions of the players the table stood up when a round started without them.
     void EndStoodUp(Table& table, std::int64_t nowMs, UdpEndpoint& out);
     Table& TableNumbered(int number);

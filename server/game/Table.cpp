@@ -107,14 +107,14 @@ void Table::SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out) {
 
 void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
     Seat& s = seats_[static_cast<std::size_t>(seat)];
-    s = Seat{account.UserId, Utf8ToGbk(account.Name), account.Icon, false};
+    s = Seat{account.UserId, Utf8ToGbk(account.Name), account.Icon, false, false, nowMs};
     // A newcomer gets the whole wait to ready up before the others may start without them.
     readySinceMs_.reset();
     Broadcast(encode(Snapshot()), out);
     TryStart(nowMs, out);
 }
 
-void Table::Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out) {
+void Table::Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out, LeaveReason reason) {
     const auto seat = SeatOf(userId);
     if (!seat) return;
     const int position = PositionOfSeat(*seat);
@@ -125,17 +125,25 @@ void Table::Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing
     if (!endsRound) {
         PlayerLeft left;
         left.position = position;
+        left.reason = reason;
+        // The leaving player hears it too: a client must not go on showing a seat it has lost.
         Broadcast(encode(left), out);
+        out.push_back({userId, encode(left)});
     }
     TryStart(nowMs, out);
 }
 
 bool Table::Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out) {
     const auto seat = SeatOf(userId);
-    // Readiness is for the next round: the clients clear every ready mark when a round ends.
-    if (!seat || seats_[*seat].Ready || running_) return false;
+    if (!seat || seats_[*seat].Ready) return false;
+    // A player dealt into the running round readies for the next one once it has ended.
+    if (running_ && hands_[*seat].Dealt && hands_[*seat].UserId == userId) return false;
     if (CoinsOf(userId) < settings_.MinCoins) return false;
     seats_[*seat].Ready = true;
+    seats_[*seat].ActiveSinceMs = nowMs;
+    // One who sits the round out may ready for the next; the others hear of it after the round's
+    // end, since their clients clear every ready mark then.
+    if (running_) return true;
     PlayerReady r;
     r.position = PositionOfSeat(*seat);
     Broadcast(encode(r), out);
@@ -172,10 +180,6 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
             ++dealt;
         }
     if (dealt < 2) return;
-    // The clients deal cards to and take the ante from every seat they show when a round starts;
-    // a player left out would look dealt, so the seat is emptied first.
-    for (int s = 0; s < kSeats; ++s)
-        if (seats_[s].UserId != 0 && !in[s]) StandUp(s, out);
     const Deck deck = deck_();
     hands_ = {};
     pot_ = 0;
@@ -207,6 +211,16 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
         GiveBackAntes(nowMs);
         return;
     }
+    // Whoever is seated and not dealt sits the round out and keeps the seat; one who has not
+    // readied for the absence limit gives it up.
+    const std::int64_t absentMs = std::int64_t{settings_.AbsentSeconds} * 1000;
+    for (int s = 0; s < kSeats; ++s) {
+        if (seats_[s].UserId == 0 || hands_[s].Dealt) continue;
+        if (nowMs - seats_[s].ActiveSinceMs >= absentMs)
+            StandUp(s, LeaveReason::Absent, out);
+        else
+            SitOut(s, out);
+    }
     running_ = true;
     unit_ = settings_.BlindUnit;
     const int first = *NextPlaying(lastFirst_);
@@ -221,15 +235,40 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
             " players, pot " + std::to_string(pot_));
 }
 
-void Table::StandUp(int seat, std::vector<Outgoing>& out) {
+void Table::StandUp(int seat, LeaveReason reason, std::vector<Outgoing>& out) {
     const std::uint32_t userId = seats_[seat].UserId;
     PlayerLeft left;
     left.position = PositionOfSeat(seat);
+    left.reason = reason;
     Broadcast(encode(left), out);
     seats_[seat] = Seat{};
     stoodUp_.push_back(userId);
     LogLine("table " + std::to_string(number_) + ": user " + std::to_string(userId) +
-            " leaves the seat, not in the starting round");
+            " leaves the seat, not ready for " + std::to_string(settings_.AbsentSeconds) + " s");
+}
+
+void Table::SitOut(int seat, std::vector<Outgoing>& out) {
+    seats_[seat].SitsOut = true;
+    PlayerLeft left;
+    left.position = PositionOfSeat(seat);
+    left.reason = LeaveReason::SitsOut;
+    Broadcast(encode(left), out);
+    LogLine("table " + std::to_string(number_) + ": user " + std::to_string(seats_[seat].UserId) +
+            " sits the round out");
+}
+
+void Table::AfterRound(std::vector<Outgoing>& out) {
+    bool satOut = false;
+    for (Seat& s : seats_)
+        satOut = std::exchange(s.SitsOut, false) || satOut;
+    // A client that took the sitters' seats away shows them again; one that kept them skips them.
+    if (satOut) Broadcast(encode(Snapshot()), out);
+    for (int s = 0; s < kSeats; ++s) {
+        if (seats_[s].UserId == 0 || !seats_[s].Ready) continue;
+        PlayerReady r;
+        r.position = PositionOfSeat(s);
+        Broadcast(encode(r), out);
+    }
 }
 
 std::vector<std::uint32_t> Table::TakeStoodUp() {
@@ -396,6 +435,7 @@ void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Out
             std::to_string(paid) +
             (forcedExitPosition ? ", position " + std::to_string(forcedExitPosition) + " quit" : ""));
     ClearRound(nowMs);
+    AfterRound(out);
 }
 
 void Table::CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
@@ -433,6 +473,7 @@ void Table::CallOff(int forcedExitPosition, const std::string& what, const Datab
         out.push_back({seat.UserId, encode(copy)});
     }
     ClearRound(nowMs);
+    AfterRound(out);
 }
 
 RoundEnd Table::CopyFor(const RoundEnd& e, std::uint32_t userId, bool& dealt) const {

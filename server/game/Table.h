@@ -49,8 +49,10 @@ public:
     // Seats the player at a free seat and sends the table's snapshot to everyone at it.
     void Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out);
     // Removes the player; one still in the round folds first. When that ends the round, the round
-    // end names the player as the one who quit by force; otherwise the others get PlayerLeft.
-    void Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
+    // end names the player as the one who quit by force; otherwise everyone at the table, the
+    // player too, gets PlayerLeft with `reason`.
+    void Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out,
+               LeaveReason reason = LeaveReason::Left);
 
     // The snapshot again, to one member only: for a repeated login.
     void SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out);
@@ -62,10 +64,11 @@ public:
                  std::vector<Outgoing>& out);
     bool Fold(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
     // Turn time-outs fold the player whose turn it is; ready players who waited long enough for
-    // the rest of the table start without them.
+    // the rest of the table start without them. Whoever is seated and not in a starting round
+    // sits it out and keeps the seat, unless they have not readied for the absence limit.
     void Tick(std::int64_t nowMs, std::vector<Outgoing>& out);
-    // The players who had to leave their seats because a round started without them (not ready
-    // in time, or no longer able to pay the ante), since the last call. Their sessions should end.
+    // The players who had to leave their seats because they were absent too long when a round
+    // started, since the last call. Their sessions should end.
     std::vector<std::uint32_t> TakeStoodUp();
 
     // Whether stakes of a called-off round still wait to go back to their owners.
@@ -82,6 +85,8 @@ private:
         std::string Name; // GBK
         int Icon = 0;
         bool Ready = false;
+        bool SitsOut = false;           // seated, but not dealt into the running round
+        std::int64_t ActiveSinceMs = 0; // when the player sat down or last readied
     };
     // A player's part in the running round; it outlives the seat when the player leaves.
     struct RoundSeat {
@@ -99,7 +104,13 @@ private:
     TableSnapshot Snapshot();
     void TryStart(std::int64_t nowMs, std::vector<Outgoing>& out);
     // Empties a seat before a round starts: everyone at the table, its player too, sees it go.
-    void StandUp(int seat, std::vector<Outgoing>& out);
+    void StandUp(int seat, LeaveReason reason, std::vector<Outgoing>& out);
+    // Keeps a seat out of a starting round: the clients deal to every seat they show, so they
+    // are told first, and the player stays at the table.
+    void SitOut(int seat, std::vector<Outgoing>& out);
+    // After a round's end: those who sat it out are back in every client's view, and readiness
+    // given during the round is announced now that the clients have cleared the round's marks.
+    void AfterRound(std::vector<Outgoing>& out);
     std::optional<int> ActorSeat(std::uint32_t userId) const;
     std::optional<int> NextPlaying(int after) const;
     int PlayingCount() const;

@@ -46,6 +46,93 @@ TEST_F(RoundFlowTest, RoundStartShowsTheAntesAsThePotWhileThePotStaysZero) {
     // The other player acts first: the player's buttons stay down, that seat counts down 40 s.
     EXPECT_FALSE(Shown(window->FollowButton()));
     EXPECT_EQ(window->Seat(0).Countdown(), 39); // the first second counts at once
+    EXPECT_EQ(window->BetLabel(0)->Caption(), "0") << "the next bet shows only on the player's own turn";
+}
+
+TEST_F(RoundFlowTest, APlayerSittingTheRoundOutKeepsTheSeatAndMayReadyForTheNext) {
+    Accept(1000);
+    Seat({Player(2002, "bot", 5000, 12), Player(2003, "idle", 5000, 13)}, 1000);
+    // The other idle player and then the player sit the round out: neither seat goes away.
+    Feed(encode(PlayerLeft{13, LeaveReason::SitsOut}));
+    Feed(encode(PlayerLeft{kMyPosition, LeaveReason::SitsOut}));
+    EXPECT_TRUE(seatLostTexts.empty());
+    EXPECT_TRUE(window->SitOutLabel()->Visible());
+    Feed(encode(RoundStart{.firstPosition = 12}));
+    FinishDeal();
+    for (int k : {5, 1}) {
+        EXPECT_TRUE(window->Seat(k).Shown()) << k;
+        EXPECT_EQ(window->Seat(k).PlayState(), TZjhUser::PlayNone) << k;
+        EXPECT_FALSE(window->Seat(k).CardLayer(0)->Visible()) << k;
+    }
+    EXPECT_EQ(Me().Coins(), 1000) << "no ante";
+    EXPECT_EQ(window->Seat(0).PlayState(), TZjhUser::PlayPlaying);
+    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：0"));
+    EXPECT_EQ(window->BetLabel(1)->Caption(), "10") << "one ante in the pot";
+
+    // 开始 works during the round without disturbing it; the server confirms after its end.
+    ASSERT_TRUE(Shown(window->ReadyButton()));
+    window->Actions().Ready();
+    EXPECT_TRUE(Next<ReadyRequest>());
+    EXPECT_TRUE(window->Seat(0).CardLayer(0)->Visible()) << "the running round's cards stay";
+    RoundEnd end;
+    end.winner = 12;
+    end.rows[0] = {12, 0};
+    Feed(encode(end));
+    EXPECT_TRUE(Shown(window->ReadyButton()));
+    EXPECT_FALSE(window->SitOutLabel()->Visible());
+    Feed(encode(PlayerReady{kMyPosition}));
+    EXPECT_FALSE(Shown(window->ReadyButton()));
+    EXPECT_EQ(Me().PlayState(), TZjhUser::PlayReady);
+
+    // The next round deals the player again.
+    Feed(encode(RoundStart{.firstPosition = 12}));
+    EXPECT_EQ(Me().PlayState(), TZjhUser::PlayPlaying);
+    EXPECT_EQ(window->Seat(1).PlayState(), TZjhUser::PlayPlaying);
+}
+
+TEST_F(RoundFlowTest, ALostSeatClearsTheTableAndSaysWhy) {
+    struct Case {
+        wire::Bytes record;
+        QString says;
+    } cases[] = {
+        {encode(PlayerLeft{kMyPosition, LeaveReason::Absent}),
+         QStringLiteral("您很久没有准备，已离开座位。")},
+        {encode(PlayerLeft{-1, LeaveReason::NoSession}),
+         QStringLiteral("与游戏服务器的连接中断过，您的座位已结束。")},
+        {encode(PlayerLeft{kMyPosition, LeaveReason::LoggedInElsewhere}),
+         QStringLiteral("您的帐号已在别处登录，这里的座位已结束。")},
+        {encode(RoundEnd{.forcedExit = kMyPosition}), QStringLiteral("您已离开座位。")},
+    };
+    for (const Case& c : cases) {
+        Reopen();
+        StartRound(1000, true);
+        Feed(c.record);
+        ASSERT_EQ(seatLostTexts, std::vector<QString>{c.says});
+        EXPECT_FALSE(window->Seated());
+        for (int k = 0; k < 6; ++k)
+            EXPECT_FALSE(window->Seat(k).Shown()) << "no table it is no longer part of: seat " << k;
+        EXPECT_FALSE(Shown(window->FollowButton()));
+        EXPECT_FALSE(Shown(window->FoldButton()));
+        // Whatever the old seat's round still sends is not shown; a second notice asks nothing.
+        Feed(encode(PlayerLeft{-1, LeaveReason::NoSession}));
+        EXPECT_EQ(seatLostTexts.size(), 1u);
+        seatLostTexts.clear();
+    }
+}
+
+TEST_F(RoundFlowTest, SittingAgainLogsInAfreshWithTheSameAccountAndPosition) {
+    sitAgain = true;
+    StartRound(1000, false);
+    Feed(encode(PlayerLeft{kMyPosition, LeaveReason::Absent}));
+    const auto login = Next<LoginRequest>();
+    ASSERT_TRUE(login);
+    EXPECT_EQ(*login, (LoginRequest{kMyId, "pw", kMyPosition}));
+    EXPECT_TRUE(Shown(window->ReadyButton()));
+    Accept(1000);
+    EXPECT_TRUE(window->Seated());
+    Seat({Player(2002, "bot", 5000, 12)}, 1000);
+    EXPECT_TRUE(Me().Shown());
+    EXPECT_TRUE(window->Seat(0).Shown());
 }
 
 TEST_F(RoundFlowTest, ABetSetsTheUnitsByWhetherTheBettorLooked) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace zjh::testing {
 
@@ -37,6 +38,11 @@ protected:
         ASSERT_TRUE(window->Complete());
         // The program's end after a round is a modal box; tests count it instead.
         window->Round().onTooFewCoins = [this] { ++tooFewCoins; };
+        // So is the question after a lost seat: tests answer it, 关闭 unless they say otherwise.
+        window->AskSitAgain = [this](const QString& text) {
+            seatLostTexts.push_back(text);
+            return sitAgain;
+        };
         window->ChatGifts().ShowMessage = [this](const QString&) { ++messages; };
         ASSERT_TRUE(window->LogIn(LaunchArgument{0x0100007F, server.port(), kMyPosition, kMyId, "pw"}));
         ASSERT_TRUE(Next<LoginRequest>());
@@ -96,6 +102,8 @@ protected:
     testing::UdpPeer server;
     std::unique_ptr<TFrmZjh> window;
     int tooFewCoins = 0;
+    std::vector<QString> seatLostTexts;
+    bool sitAgain = false;
     int messages = 0;
 };
 

@@ -37,6 +37,12 @@ TEST(TableGeometry, WideAndNarrowColumn) {
     EXPECT_FALSE(IsWideLayout(949));
     EXPECT_EQ(PanelBoxFor(949, 600).left, 946);
     EXPECT_EQ(PanelBoxFor(790, 600).left, 787);
+    // The room panel follows the column only while the column is beside the table.
+    EXPECT_EQ(RoomPanelPlace(1023), QPoint(815, 26));
+    EXPECT_EQ(RoomPanelPlace(1200), QPoint(992, 26));
+    EXPECT_EQ(RoomPanelPlace(950), QPoint(742, 26));
+    EXPECT_EQ(RoomPanelPlace(949), QPoint(815, 26));
+    EXPECT_EQ(RoomPanelPlace(790), QPoint(815, 26));
 }
 
 TEST(TableGeometry, SeatAnchorsAtTheDefaultSize) {

@@ -170,6 +170,12 @@ TEST(GameRecords, SmallServerRecordsBothWays) {
     } cases[] = {
         {"left", encode(PlayerLeft{14}), ByteBuilder().i32(1005).zeros(4).i32(14),
          decode<PlayerLeft>(ByteBuilder().i32(1005).i32(-1).i32(14).bytes()) == PlayerLeft{14}},
+        // The reason rides in the field older clients skip; one this client does not know reads as Left.
+        {"left to sit out", encode(PlayerLeft{14, LeaveReason::SitsOut}),
+         ByteBuilder().i32(1005).i32(1).i32(14),
+         decode<PlayerLeft>(ByteBuilder().i32(1005).i32(6).i32(14).bytes()) == PlayerLeft{14} &&
+             decode<PlayerLeft>(ByteBuilder().i32(1005).i32(5).i32(-1).bytes()) ==
+                 PlayerLeft{-1, LeaveReason::NoSession}},
         {"ready", encode(PlayerReady{3}), ByteBuilder().i32(1008).zeros(4).i32(3),
          decode<PlayerReady>(ByteBuilder().i32(1008).i32(-1).i32(3).bytes()) == PlayerReady{3}},
         {"start", encode(RoundStart{17}), ByteBuilder().i32(1009).i32(17),

@@ -29,10 +29,13 @@ protected:
         deal.SetOnDealFinished([this] { ++finished; });
     }
 
+    // Seats players in the round, as the round's start leaves them.
     void Seat(const std::set<int>& seated) {
-        for (int i : seated)
+        for (int i : seated) {
             seats[static_cast<std::size_t>(i)]->SetPlayer(100 + static_cast<std::uint32_t>(i), "p", 500, i,
                                                           0);
+            seats[static_cast<std::size_t>(i)]->SetPlayState(TZjhUser::PlayPlaying);
+        }
     }
     TTablePoint CardAt(int seat, int card) const {
         const TD2_Image* c = seats[static_cast<std::size_t>(seat)]->CardLayer(card);
@@ -144,6 +147,19 @@ TEST_F(CardDealTest, ADealWithNobodySeatedFinishesAtOnce) {
     EXPECT_FALSE(deal.Dealing());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(flights.empty());
+}
+
+TEST_F(CardDealTest, APlayerSittingTheRoundOutGetsNoCards) {
+    Seat({5, 2, 0});
+    seats[2]->SetPlayState(TZjhUser::PlayNone);
+    deal.StartDeal();
+    timers.Advance(10000);
+    EXPECT_EQ(finished, 1);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(CardAt(5, k), Place(5, k));
+    EXPECT_EQ(common->DealTable[2].Seat, -1);
+    EXPECT_EQ(common->DealTable[0].Seat, 0);
+    EXPECT_EQ(std::count_if(flights.begin(), flights.end(), [](const auto& f) { return f.first == 2; }), 0);
 }
 
 TEST_F(CardDealTest, APlayerLeavingMidDealDoesNotStallIt) {

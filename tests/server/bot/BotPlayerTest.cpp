@@ -130,8 +130,11 @@ TEST(BotPlayer, LogsInAgainWhenItsSessionEnds) {
     ASSERT_TRUE(ready);
     EXPECT_EQ(ready->tableKey, kKey + 1);
 
-    // The server ending the bot's own seat sends it to log in again.
-    t.Feed(encode(PlayerLeft{kBotPos}));
+    // Sitting a round out keeps the seat; the server ending it sends the bot to log in again.
+    t.Feed(encode(PlayerLeft{kBotPos, LeaveReason::SitsOut}));
+    EXPECT_EQ(t.bot.Phase(), BotPhase::Seated);
+    EXPECT_FALSE(Only<LoginRequest>(t.bot.TakeOutgoing()));
+    t.Feed(encode(PlayerLeft{kBotPos, LeaveReason::Absent}));
     EXPECT_EQ(t.bot.Phase(), BotPhase::LoggingIn);
     EXPECT_TRUE(Only<LoginRequest>(t.bot.TakeOutgoing()));
 }

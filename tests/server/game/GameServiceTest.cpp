@@ -257,9 +257,10 @@ TEST_F(GameServiceTest, AGiftChargesTheGiverAndTellsTheTable) {
     EXPECT_EQ(db.Find(2)->Bonus, 3 * price);
 }
 
-TEST_F(GameServiceTest, APlayerNotReadyWhenTheOthersStartIsToldAndLosesTheSession) {
+TEST_F(GameServiceTest, APlayerNotReadyWhenARoundStartsSitsItOutUnlessAbsentTooLong) {
     constexpr std::uint32_t addrC = 67108991; // 127.0.0.4
     db.Add(4, "carol", "pw4", 0, 100000);
+    settings.AbsentSeconds = 2 * settings.ReadyWaitSeconds;
     keyA = Login(addrA, 1, "pw1", 6).tableKey;
     keyB = Login(addrB, 2, "pw2", 7).tableKey;
     const std::int32_t keyC = Login(addrC, 4, "pw4", 8).tableKey;
@@ -268,14 +269,45 @@ TEST_F(GameServiceTest, APlayerNotReadyWhenTheOthersStartIsToldAndLosesTheSessio
     net.sent.clear();
     service.Tick(now + settings.ReadyWaitSeconds * 1000, net);
     ASSERT_TRUE(service.TableOf(1)->RoundRunning());
+    EXPECT_EQ(service.SessionCount(), 3u) << "the idle player keeps the seat";
+    ASSERT_EQ(net.To<PlayerLeft>(addrC), (std::vector<PlayerLeft>{{8, LeaveReason::SitsOut}}));
+    EXPECT_EQ(net.To<PlayerLeft>(addrA), (std::vector<PlayerLeft>{{8, LeaveReason::SitsOut}}));
+    net.sent.clear();
+    From(addrC, TableChat{4, "carol", keyC, "hello"});
+    EXPECT_EQ(net.To<TableChat>(addrA).size(), 1u) << "the one sitting out still talks at the table";
+
+    // The round ends by time-outs; the next starts without the idle player, now absent too long.
+    now += 2 * settings.ReadyWaitSeconds * 1000;
+    service.Tick(now, net);
+    service.Tick(now += 60000, net);
+    ASSERT_FALSE(service.TableOf(1)->RoundRunning());
+    From(addrA, ReadyRequest{1, keyA, 6});
+    From(addrB, ReadyRequest{2, keyB, 7});
+    net.sent.clear();
+    service.Tick(now + settings.ReadyWaitSeconds * 1000, net);
+    ASSERT_TRUE(service.TableOf(1)->RoundRunning());
     EXPECT_EQ(service.SessionCount(), 2u);
-    ASSERT_EQ(net.To<PlayerLeft>(addrC).size(), 1u) << "the idle player learns that the seat is gone";
-    EXPECT_EQ(net.To<PlayerLeft>(addrA).at(0).position, 8);
+    EXPECT_EQ(net.To<PlayerLeft>(addrC), (std::vector<PlayerLeft>{{8, LeaveReason::Absent}}))
+        << "the idle player learns that the seat is gone";
     EXPECT_EQ(service.TableOf(4), nullptr);
     net.sent.clear();
     From(addrC, ReadyRequest{4, keyC, 8});
     From(addrC, TableChat{4, "carol", keyC, "hello"});
     EXPECT_TRUE(net.sent.empty()) << "nothing more from the idle player reaches the table";
+    // Its heartbeat is answered: the client must stop showing the seat.
+    From(addrC, Heartbeat{4, keyC});
+    EXPECT_EQ(net.To<PlayerLeft>(addrC), (std::vector<PlayerLeft>{{-1, LeaveReason::NoSession}}));
+}
+
+TEST_F(GameServiceTest, AStrayHeartbeatIsAnsweredWithinTheBudgetAndOnlyWithATableKey) {
+    net.sent.clear();
+    From(addrX, Heartbeat{1, 0});
+    EXPECT_TRUE(net.sent.empty()) << "a client still waiting for its login's answer";
+    for (int i = 0; i < 10; ++i)
+        From(addrX, Heartbeat{1, 1234});
+    const auto answers = net.To<PlayerLeft>(addrX);
+    EXPECT_GE(answers.size(), 1u);
+    EXPECT_EQ(answers.size(), static_cast<std::size_t>(settings.RepliesPerSource));
 }
 
 TEST_F(GameServiceTest, SilentPlayersAreRemovedAfterSixtySeconds) {

@@ -79,13 +79,14 @@ TEST_F(TableTest, ReadyPlayersWaitForTheRestOfTheTableThenStartWithoutThem) {
     EXPECT_TRUE(table->RoundRunning());
     EXPECT_EQ(Coins(3), startCoins) << "the player who was not ready pays no ante";
 
-    // A round start deals every seat the clients show, so the idle player leaves the table first.
-    EXPECT_FALSE(table->SeatOf(3));
-    EXPECT_EQ(table->Members(), (std::vector<std::uint32_t>{1, 2}));
+    // The idle player sits the round out and keeps the seat; every client hears it before the
+    // deal, since the clients deal to every seat they show.
+    EXPECT_TRUE(table->SeatOf(3));
+    EXPECT_EQ(table->Members(), (std::vector<std::uint32_t>{1, 2, 3}));
     for (std::uint32_t id = 1; id <= 3; ++id) {
         const auto left = last<PlayerLeft>(out, id);
         ASSERT_TRUE(left) << "user " << id;
-        EXPECT_EQ(left->position, 8);
+        EXPECT_EQ(*left, (PlayerLeft{8, LeaveReason::SitsOut}));
     }
     const auto leftAt = std::find_if(out.begin(), out.end(), [](const Outgoing& o) {
         return o.UserId == 1 && decode<PlayerLeft>(o.Bytes);
@@ -93,9 +94,52 @@ TEST_F(TableTest, ReadyPlayersWaitForTheRestOfTheTableThenStartWithoutThem) {
     const auto startAt = std::find_if(out.begin(), out.end(), [](const Outgoing& o) {
         return o.UserId == 1 && decode<RoundStart>(o.Bytes);
     });
-    EXPECT_LT(leftAt, startAt) << "the seat is empty before the deal";
-    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
+    EXPECT_LT(leftAt, startAt) << "the seat is out before the deal";
     EXPECT_TRUE(table->TakeStoodUp().empty());
+
+    // Readying during the round is for the next one, and is announced once this one has ended.
+    out.clear();
+    EXPECT_TRUE(table->Ready(3, now, out));
+    EXPECT_TRUE(received<PlayerReady>(out, 1).empty());
+    EXPECT_FALSE(table->Ready(1, now, out)) << "a dealt player readies after the round";
+    const std::uint32_t actor = table->CurrentSeat() == 0 ? 1 : 2;
+    ASSERT_TRUE(table->Fold(actor, now, out));
+    ASSERT_FALSE(table->RoundRunning());
+    const auto endAt = std::find_if(
+        out.begin(), out.end(), [](const Outgoing& o) { return o.UserId == 1 && decode<RoundEnd>(o.Bytes); });
+    const auto readyAt = std::find_if(out.begin(), out.end(), [](const Outgoing& o) {
+        return o.UserId == 1 && decode<PlayerReady>(o.Bytes);
+    });
+    ASSERT_NE(readyAt, out.end());
+    EXPECT_LT(endAt, readyAt);
+    EXPECT_EQ(decode<PlayerReady>(readyAt->Bytes)->position, 8);
+    EXPECT_EQ(last<TableSnapshot>(out, 1)->players[2].userId, 3u)
+        << "clients that dropped the seat show it again";
+
+    // The next round deals the player who sat out.
+    ASSERT_TRUE(table->Ready(1, now, out));
+    ASSERT_TRUE(table->Ready(2, now, out));
+    table->Tick(now + settings.AfterRoundWaitSeconds * 1000, out);
+    EXPECT_TRUE(table->RoundRunning());
+    EXPECT_EQ(Coins(3), startCoins - settings.Ante);
+}
+
+TEST_F(TableTest, APlayerNotReadyForTheAbsenceLimitLeavesTheSeatWhenARoundStarts) {
+    settings.AbsentSeconds = 60;
+    Make({});
+    Seat(1, 0);
+    Seat(2, 1);
+    Seat(3, 2);
+    now += 61000;
+    table->Ready(1, now, out);
+    table->Ready(2, now, out);
+    out.clear();
+    table->Tick(now + settings.ReadyWaitSeconds * 1000, out);
+    ASSERT_TRUE(table->RoundRunning());
+    EXPECT_FALSE(table->SeatOf(3));
+    for (std::uint32_t id = 1; id <= 3; ++id)
+        EXPECT_EQ(last<PlayerLeft>(out, id), (PlayerLeft{8, LeaveReason::Absent})) << "user " << id;
+    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
 }
 
 TEST_F(TableTest, ANewcomerGetsTheWholeWaitToReadyUp) {
@@ -111,10 +155,11 @@ TEST_F(TableTest, ANewcomerGetsTheWholeWaitToReadyUp) {
     EXPECT_FALSE(table->RoundRunning()) << "the wait starts again for the newcomer";
     table->Tick(joinedAt + settings.ReadyWaitSeconds * 1000, out);
     EXPECT_TRUE(table->RoundRunning());
-    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3, 4}));
+    EXPECT_TRUE(table->TakeStoodUp().empty()) << "both sit the round out";
+    EXPECT_TRUE(table->SeatOf(3) && table->SeatOf(4));
 }
 
-TEST_F(TableTest, AReadyPlayerWhoCanNoLongerPayTheAnteLeavesTheTableAtTheStart) {
+TEST_F(TableTest, AReadyPlayerWhoCanNoLongerPayTheAnteSitsTheRoundOut) {
     Make({});
     Seat(1, 0);
     Seat(2, 1);
@@ -125,9 +170,9 @@ TEST_F(TableTest, AReadyPlayerWhoCanNoLongerPayTheAnteLeavesTheTableAtTheStart) 
     out.clear();
     ASSERT_TRUE(table->Ready(2, now, out));
     ASSERT_TRUE(table->RoundRunning());
-    EXPECT_FALSE(table->SeatOf(3));
-    EXPECT_EQ(last<PlayerLeft>(out, 1)->position, 8);
-    EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
+    EXPECT_TRUE(table->SeatOf(3));
+    EXPECT_EQ(last<PlayerLeft>(out, 1), (PlayerLeft{8, LeaveReason::SitsOut}));
+    EXPECT_TRUE(table->TakeStoodUp().empty());
 }
 
 TEST_F(TableTest, ReadyNeedsTheMinimumCoins) {
