@@ -82,6 +82,10 @@ bool ServerProcess::Start() {
                                       (dir_ / "accounts.db").string()};
         const bool first = logins_.empty();
         if (first) args.push_back("--demo-accounts");
+        if (settings_) {
+            args.push_back("--settings");
+            args.push_back((dir_ / "settings.ini").string());
+        }
         const auto err = dir_ / "server.log";
         const auto before = readFile(err).size();
         pid_ = spawnServer(args, dir_ / "demo.txt", err);
@@ -112,6 +116,11 @@ bool ServerProcess::Start() {
         if (pid_ > 0) Kill();
     }
     return false;
+}
+
+void ServerProcess::UseSettings(const std::string& iniText) {
+    std::ofstream(dir_ / "settings.ini", std::ios::binary) << iniText;
+    settings_ = true;
 }
 
 void ServerProcess::Kill() {

@@ -31,6 +31,8 @@ public:
     // Starts the server on a free port pair and waits until it serves. The first start creates
     // the demo accounts and keeps their passwords. False when it did not come up.
     bool Start();
+    // Serves with this settings file text from the next start on.
+    void UseSettings(const std::string& iniText);
     // SIGKILL: no clean-up of any kind runs in the server.
     void Kill();
     // SIGTERM and wait; the exit status.
@@ -48,6 +50,7 @@ private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
     std::vector<DemoLogin> logins_;
+    bool settings_ = false;
 };
 
 // One client socket. Received datagrams are kept in arrival order.

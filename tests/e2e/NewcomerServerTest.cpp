@@ -1,0 +1,199 @@
+// A newcomer's first game, with the real table window against the real zjh-server and real bots on
+// loopback: a player who does not ready up keeps the seat, one absent too long is told and sits
+// again with one click, and a wrong password followed by the right one seats the player with one
+// game session and one room session, from the launch argument and from the dialog.
+#include "BotProcess.h"
+#include "ServerProcess.h"
+
+#include "app/TFrmLoginForm.h"
+#include "app/TFrmZjh.h"
+#include "app/TPlayerActions.h"
+#include "app/TRoundFlow.h"
+#include "platform/net/UdpPeer.h"
+#include "sprite/TD2_Lable.h"
+#include "table/TZjhUser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zjh::e2e {
+namespace {
+
+// Quick rounds: the table starts 1 s after two players are ready, 1 s after the last round.
+std::string Settings(int absentSeconds) {
+    return "[table]\nReadyWaitSeconds=1\nAfterRoundWaitSeconds=1\nAbsentSeconds=" +
+           std::to_string(absentSeconds) + "\n";
+}
+
+// How often `needle` occurs in `text`.
+int Count(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
+        ++n;
+    return n;
+}
+
+class NewcomerServerTest : public ::testing::Test {
+protected:
+    void Serve(int absentSeconds) {
+        server.UseSettings(Settings(absentSeconds));
+        ASSERT_TRUE(server.Start()) << server.Log();
+        ASSERT_GE(server.Logins().size(), 3u);
+        QDir::setCurrent(QStringLiteral(ZJH_APP_DIR));
+        window = std::make_unique<TFrmZjh>(QStringLiteral(ZJH_APP_DIR "/"));
+        ASSERT_TRUE(window->Complete());
+        window->TellNoLoginAnswer = [] { ADD_FAILURE() << "no answer to the login"; };
+    }
+    // Two bots at table 1, quick to ready and to play.
+    void StartBots() {
+        std::string accounts;
+        for (std::size_t k = 1; k <= 2; ++k)
+            accounts += (k > 1 ? "," : "") + std::to_string(server.Logins()[k].UserId) + ":" +
+                        server.Logins()[k].Password;
+        ASSERT_TRUE(bots.Start({"--port", std::to_string(server.Port()), "--accounts", accounts, "--table",
+                                "1", "--think-ms", "50", "--seed", "7"}));
+    }
+    LaunchArgument Launch(const std::string& password) const {
+        return {testing::UdpPeer::kLoopback, server.Port(), 6, Me().UserId, password};
+    }
+    const DemoLogin& Me() const { return server.Logins()[0]; }
+    std::string MyLogins() const { return "login: user " + std::to_string(Me().UserId) + " from"; }
+    std::string MyRoomJoins() const { return "room: user " + std::to_string(Me().UserId) + " from"; }
+
+    // Runs the event loop until `done` holds; false after `seconds`.
+    static bool Until(const std::function<bool()>& done, int seconds) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > seconds * 1000) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+
+    ServerProcess server;
+    BotProcess bots;
+    std::unique_ptr<TFrmZjh> window;
+};
+
+TEST_F(NewcomerServerTest, APlayerWhoIsNotReadySitsTheRoundOutKeepsTheSeatAndPlaysTheNext) {
+    Serve(600);
+    window->AskSitAgain = [](const QString& text) {
+        ADD_FAILURE() << "the seat was lost: " << text.toStdString();
+        return false;
+    };
+    ASSERT_TRUE(window->LogIn(Launch(Me().Password)));
+    ASSERT_TRUE(Until([&] { return window->Seated(); }, 10)) << server.Log();
+    StartBots();
+    ASSERT_TRUE(Until([&] { return window->Round().RoundRunning(); }, 20)) << server.Log() << bots.Log();
+    EXPECT_TRUE(window->Round().SitsOut(5));
+    EXPECT_TRUE(window->Seat(5).Shown());
+    EXPECT_TRUE(window->SitOutLabel()->Visible());
+    EXPECT_EQ(window->Seat(5).PlayState(), TZjhUser::PlayNone);
+
+    // 开始 during the bots' round counts for the next one, which deals the player in.
+    window->Actions().Ready();
+    ASSERT_TRUE(Until([&] { return window->Seat(5).PlayState() == TZjhUser::PlayPlaying; }, 60))
+        << server.Log() << bots.Log();
+    EXPECT_TRUE(window->Seated());
+    EXPECT_EQ(Count(server.Log(), MyLogins()), 1);
+}
+
+TEST_F(NewcomerServerTest, APlayerAbsentTooLongIsToldAndSitsAgainWithOneClick) {
+    Serve(2);
+    std::vector<QString> told;
+    window->AskSitAgain = [&](const QString& text) {
+        told.push_back(text);
+        return true;
+    };
+    ASSERT_TRUE(window->LogIn(Launch(Me().Password)));
+    ASSERT_TRUE(Until([&] { return window->Seated(); }, 10)) << server.Log();
+    StartBots();
+    ASSERT_TRUE(Until([&] { return !told.empty(); }, 60)) << server.Log() << bots.Log();
+    EXPECT_EQ(told.front(), QStringLiteral("您很久没有准备，已离开座位。"));
+    // One click: a fresh login seats the player again, with the bots.
+    ASSERT_TRUE(
+        Until([&] { return window->Seated() && window->Seat(5).Shown() && window->Seat(0).Shown(); }, 10))
+        << server.Log();
+    EXPECT_EQ(Count(server.Log(), MyLogins()), 2);
+    EXPECT_EQ(Count(server.Log(), "session ends (absent too long): user " + std::to_string(Me().UserId)), 1);
+    EXPECT_EQ(Count(server.Log(), MyRoomJoins()), 1) << "the room session lives on";
+}
+
+// Answers the refusal box and fills the login dialog: the wrong password first, then the right one.
+class LoginDriver {
+public:
+    LoginDriver(const ServerProcess& server, std::string wrong, std::string right)
+        : server_(server), wrong_(std::move(wrong)), right_(std::move(right)) {
+        timer_.setInterval(50);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+        timer_.start();
+    }
+    int boxes = 0, dialogs = 0;
+
+private:
+    void Step() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            ++boxes;
+            box->defaultButton() ? box->defaultButton()->click() : box->accept();
+        } else if (auto* dialog = dynamic_cast<TFrmLoginForm*>(modal)) {
+            if (dialogs++ == 0) {
+                dialog->E_IP->setText("127.0.0.1");
+                dialog->E_Port->setText(QString::number(server_.Port()));
+                dialog->E_UserId->setText(QString::number(server_.Logins()[0].UserId));
+                dialog->E_Pos->setText("6");
+            }
+            dialog->E_Password->setText(
+                QString::fromStdString(dialogs == 1 && !wrong_.empty() ? wrong_ : right_));
+            dialog->B_OkClick();
+        }
+    }
+    const ServerProcess& server_;
+    std::string wrong_, right_;
+    QTimer timer_;
+};
+
+class WrongPasswordTest : public NewcomerServerTest {
+protected:
+    // A wrong password, then the right one: one game session and one room session.
+    void WrongThenRight(bool byDialog) {
+        Serve(600);
+        LoginDriver driver(server, byDialog ? "wrong" : "", Me().Password);
+        ASSERT_TRUE(byDialog ? window->LogIn(std::nullopt) : window->LogIn(Launch("wrong")));
+        // The program's own event loop: a closing message box must not end it.
+        QTimer seated;
+        QObject::connect(&seated, &QTimer::timeout, [&] {
+            if (window->Seated() && Count(server.Log(), MyRoomJoins()) == 1) QApplication::exit(42);
+        });
+        seated.start(50);
+        QTimer::singleShot(20000, [] { QApplication::exit(7); });
+        ASSERT_EQ(QApplication::exec(), 42) << server.Log();
+        EXPECT_EQ(driver.boxes, 1) << "帐号或者密码错误！";
+        EXPECT_EQ(driver.dialogs, byDialog ? 2 : 1);
+        EXPECT_TRUE(window->isVisible());
+        const std::string log = server.Log();
+        EXPECT_EQ(Count(log, MyLogins()), 1) << log;
+        EXPECT_EQ(Count(log, MyRoomJoins()), 1) << log;
+        EXPECT_EQ(Count(log, "room: login refused"), 0) << "the room is joined only with the accepted login";
+    }
+};
+
+TEST_F(WrongPasswordTest, FromTheLaunchArgument) {
+    WrongThenRight(false);
+}
+
+TEST_F(WrongPasswordTest, FromTheDialog) {
+    WrongThenRight(true);
+}
+
+} // namespace
+} // namespace zjh::e2e
