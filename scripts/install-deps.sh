@@ -12,8 +12,8 @@ packages=(
   qt6-base-dev libgl-dev
   # sound
   libopenal-dev libsndfile1-dev libasound2-dev
-  # live voice in the speaker slots
-  libopus-dev
+  # live voice and video in the speaker slots
+  libopus-dev libvpx-dev libv4l-dev
   # spoken calls of the default sounds, made at build time
   espeak-ng
   # Chinese fonts: the window's font, and a Song face the pictures are drawn with at build time
