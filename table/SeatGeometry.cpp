@@ -3,28 +3,92 @@
 namespace zjh {
 namespace {
 
-// Offsets from the anchor's left and top edges.
+// Offsets from the anchor's left and top edges. Label rectangles: Left = L + dl, Top = T + dt,
+// Right = L + dr, Bottom = T + db, except where db is kBottom: then Bottom is the anchor's Bottom.
 struct Offsets {
-    int headX, headY;
-    TsRect name, level, coins; // Left and Top from the anchor's left and top; Right and Bottom below
+    TTablePoint head;
+    TsRect name, level, coins;
+    TTablePoint marks;     // ready, follow and result marks
+    TTablePoint cards;     // the first card
+    int cardStep;          // from one card to the next
+    TTablePoint countdown; // the countdown's backdrop
+    TTablePoint origin;    // where the deal lays the first card
 };
 
-// Label rectangles: Left = L + dl, Top = T + dt, Right = L + dr, Bottom = T + db, except the coin
-// labels, whose Bottom is the anchor's Bottom (db unused, marked by kBottom).
 constexpr int kBottom = 1 << 30;
 
+// The marks stay off the cards, which lie face up after a round while the players ready for the
+// next: left of the cards under the countdown for the seats at the top and on the left, beside
+// the rank title for the right one. The left and right seats keep their names and cards out of
+// the middle of the table, where the chips land; the left one sits high enough for the gift row
+// and the chat in the lower left corner. The player's cards lie where the deal leaves them, 80
+// pixels apart, so that a resize does not move them over the bet controls; the player's own row
+// sits under them, inside the window, with its mark left of the cards and the countdown clear of
+// the first card.
 constexpr std::array<Offsets, kSeatCount> kOffsets{{
-    {10, 70, {20, 70, 100, 20}, {100, 70, 100, 20}, {8000, -38, 160, kBottom}},
-    {10, 210, {1, 210, 100, 20}, {80, 210, 100, 20}, {5000, 210, 160, kBottom}},
-    {10, 210, {0, 210, 100, 20}, {120, 210, 100, 20}, {8000, 180, 160, kBottom}},
-    {-30, 210, {-70, 210, 100, 20}, {50, 210, 100, 20}, {-4000, 210, 160, kBottom}},
-    {-30, 70, {-50, 70, 100, 20}, {70, 70, 100, 20}, {-5000, -37, 160, kBottom}},
-    {220, 70, {250, 72, 100, 20}, {400, 48, 160, kBottom}, {335, 48, 160, kBottom}},
+    {{10, 20},
+     {20, 20, 100, 36},
+     {100, 20, 100, 36},
+     {8000, -38, 160, kBottom},
+     {-18, 104},
+     {40, 40},
+     20,
+     {-20, 36},
+     {40, 40}},
+    {{10, 210},
+     {1, 210, 100, 20},
+     {80, 210, 100, 20},
+     {5000, 210, 160, kBottom},
+     {-18, 168},
+     {40, 104},
+     20,
+     {-20, 100},
+     {40, 104}},
+    {{10, 210},
+     {0, 210, 100, 20},
+     {120, 210, 100, 20},
+     {8000, 180, 160, kBottom},
+     {-18, 168},
+     {40, 104},
+     20,
+     {-20, 100},
+     {40, 104}},
+    {{-30, 210},
+     {-70, 210, 100, 20},
+     {50, 210, 100, 20},
+     {-4000, 210, 160, kBottom},
+     {-18, 168},
+     {40, 104},
+     20,
+     {-20, 100},
+     {40, 104}},
+    {{50, 16},
+     {70, 16, 170, 32},
+     {50, 38, 110, 54},
+     {-5000, -37, 160, kBottom},
+     {112, 34},
+     {50, 66},
+     20,
+     {-14, 62},
+     {50, 66}},
+    {{220, 53},
+     {240, 53, 360, 69},
+     {438, 53, 518, 69},
+     {364, 53, 434, 69},
+     {220, 16},
+     {280, -60},
+     80,
+     {210, -50},
+     {280, -60}},
 }};
 
 TsRect place(const TsRect& a, const TsRect& o) {
     return {a.Left + o.Left, a.Top + o.Top, a.Left + o.Right,
             o.Bottom == kBottom ? a.Bottom : a.Top + o.Bottom};
+}
+
+TTablePoint place(const TsRect& a, TTablePoint o) {
+    return {a.Left + o.X, a.Top + o.Y};
 }
 
 } // namespace
@@ -52,23 +116,15 @@ TSeatPlaces SeatPlaces(int seat, const TsRect& a) {
     if (seat < 0 || seat >= kSeatCount) seat = 0;
     const Offsets& o = kOffsets[static_cast<std::size_t>(seat)];
     TSeatPlaces p;
-    p.Head = {a.Left + o.headX, a.Top + o.headY};
+    p.Head = place(a, o.head);
     p.Name = place(a, o.name);
     p.Level = place(a, o.level);
     p.Coins = place(a, o.coins);
-    if (seat == kLocalSeat) {
-        p.Marks = {a.Left + 360, a.Top - 30};
-        for (int k = 0; k < 3; ++k)
-            p.Cards[static_cast<std::size_t>(k)] = {a.Left + 350 + 20 * k, a.Top - 145};
-        p.CountdownBack = {a.Left + 220, a.Top - 50};
-        p.CardOrigin = {a.Left + 280, a.Top - 60};
-    } else {
-        p.Marks = {a.Left + 60, a.Top + 125};
-        for (int k = 0; k < 3; ++k)
-            p.Cards[static_cast<std::size_t>(k)] = {a.Left + 40 + 20 * k, a.Top + 104};
-        p.CountdownBack = {a.Left - 20, a.Top + 100};
-        p.CardOrigin = {a.Left + 40, a.Top + 104};
-    }
+    p.Marks = place(a, o.marks);
+    for (int k = 0; k < 3; ++k)
+        p.Cards[static_cast<std::size_t>(k)] = {a.Left + o.cards.X + o.cardStep * k, a.Top + o.cards.Y};
+    p.CountdownBack = place(a, o.countdown);
+    p.CardOrigin = place(a, o.origin);
     return p;
 }
 

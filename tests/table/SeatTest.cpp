@@ -75,18 +75,18 @@ TEST_F(SeatTest, EverySpriteOfEverySeatAtItsPlaceForTheDefaultTable) {
             TFloatRect head, name, level, coins;
         };
         const Labels expected[6] = {
-            {At(L + 10, T + 70, 0, 0), Rect(L + 20, T + 70, L + 100, T + 20),
-             Rect(L + 100, T + 70, L + 100, T + 20), Rect(L + 8000, T - 38, L + 160, B)},
+            {At(L + 10, T + 20, 0, 0), Rect(L + 20, T + 20, L + 100, T + 36),
+             Rect(L + 100, T + 20, L + 100, T + 36), Rect(L + 8000, T - 38, L + 160, B)},
             {At(L + 10, T + 210, 0, 0), Rect(L + 1, T + 210, L + 100, T + 20),
              Rect(L + 80, T + 210, L + 100, T + 20), Rect(L + 5000, T + 210, L + 160, B)},
             {At(L + 10, T + 210, 0, 0), Rect(L, T + 210, L + 100, T + 20),
              Rect(L + 120, T + 210, L + 100, T + 20), Rect(L + 8000, T + 180, L + 160, B)},
             {At(L - 30, T + 210, 0, 0), Rect(L - 70, T + 210, L + 100, T + 20),
              Rect(L + 50, T + 210, L + 100, T + 20), Rect(L - 4000, T + 210, L + 160, B)},
-            {At(L - 30, T + 70, 0, 0), Rect(L - 50, T + 70, L + 100, T + 20),
-             Rect(L + 70, T + 70, L + 100, T + 20), Rect(L - 5000, T - 37, L + 160, B)},
-            {At(L + 220, T + 70, 0, 0), Rect(L + 250, T + 72, L + 100, T + 20),
-             Rect(L + 400, T + 48, L + 160, B), Rect(L + 335, T + 48, L + 160, B)},
+            {At(L + 50, T + 16, 0, 0), Rect(L + 70, T + 16, L + 170, T + 32),
+             Rect(L + 50, T + 38, L + 110, T + 54), Rect(L - 5000, T - 37, L + 160, B)},
+            {At(L + 220, T + 53, 0, 0), Rect(L + 240, T + 53, L + 360, T + 69),
+             Rect(L + 438, T + 53, L + 518, T + 69), Rect(L + 364, T + 53, L + 434, T + 69)},
         };
         const Labels& e = expected[i];
         // The head picture was set after its last placement: 16 x 16 from the next layout on.
@@ -100,20 +100,28 @@ TEST_F(SeatTest, EverySpriteOfEverySeatAtItsPlaceForTheDefaultTable) {
         EXPECT_EQ(seat->LevelLabel()->Location(), e.level) << i;
         EXPECT_EQ(seat->CoinsLabel()->Location(), e.coins) << i;
 
-        const bool local = i == 5;
-        const int mx = local ? L + 360 : L + 60, my = local ? T - 30 : T + 125;
-        EXPECT_EQ(seat->ReadyMark()->Location(), At(mx, my, 60, 30)) << i;
-        EXPECT_EQ(seat->FollowMark()->Location(), At(mx, my, 66, 34)) << i;
-        EXPECT_EQ(seat->Mark()->Location(), At(mx, my, 0, 0)) << i;
-        for (int k = 0; k < 3; ++k) {
-            const int cx = local ? L + 350 + 20 * k : L + 40 + 20 * k, cy = local ? T - 145 : T + 104;
-            EXPECT_EQ(seat->CardLayer(k)->Location(), At(cx, cy, 71, 96)) << i << " card " << k;
-        }
-        const int bx = local ? L + 220 : L - 20, by = local ? T - 50 : T + 100;
-        EXPECT_EQ(seat->CountdownBack()->Location(), At(bx, by, 50, 60)) << i;
+        // Marks, first card, card spacing and countdown of each seat.
+        const struct {
+            int mx, my, cx, cy, step, bx, by;
+        } places[6] = {
+            {L - 18, T + 104, L + 40, T + 40, 20, L - 20, T + 36},
+            {L - 18, T + 168, L + 40, T + 104, 20, L - 20, T + 100},
+            {L - 18, T + 168, L + 40, T + 104, 20, L - 20, T + 100},
+            {L - 18, T + 168, L + 40, T + 104, 20, L - 20, T + 100},
+            {L + 112, T + 34, L + 50, T + 66, 20, L - 14, T + 62},
+            {L + 220, T + 16, L + 280, T - 60, 80, L + 210, T - 50},
+        };
+        const auto& pl = places[i];
+        EXPECT_EQ(seat->ReadyMark()->Location(), At(pl.mx, pl.my, 60, 30)) << i;
+        EXPECT_EQ(seat->FollowMark()->Location(), At(pl.mx, pl.my, 66, 34)) << i;
+        EXPECT_EQ(seat->Mark()->Location(), At(pl.mx, pl.my, 0, 0)) << i;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(seat->CardLayer(k)->Location(), At(pl.cx + pl.step * k, pl.cy, 71, 96))
+                << i << " card " << k;
+        EXPECT_EQ(seat->CountdownBack()->Location(), At(pl.bx, pl.by, 50, 60)) << i;
         // One digit (6 is shown once 7 ticked at the start) of 20 x 24.
-        EXPECT_EQ(seat->CountdownDigits()->Location(), At(bx + 14, by + 24, 20, 24)) << i;
-        EXPECT_EQ(seat->CardOrigin(), (TTablePoint{local ? L + 280 : L + 40, local ? T - 60 : T + 104})) << i;
+        EXPECT_EQ(seat->CountdownDigits()->Location(), At(pl.bx + 14, pl.by + 24, 20, 24)) << i;
+        EXPECT_EQ(seat->CardOrigin(), (TTablePoint{pl.cx, pl.cy})) << i;
     }
 }
 

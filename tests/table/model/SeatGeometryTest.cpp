@@ -28,10 +28,12 @@ TEST(SeatGeometry, LabelsAndHeadAroundTheAnchor) {
         TTablePoint head;
         TsRect name, level, coins;
     };
+    // The left and right seats keep head, name and title out of the chips' landing area; the
+    // player's own row lies under the own cards, inside the window.
     const Row rows[kSeatCount] = {
-        {{L + 10, T + 70},
-         {L + 20, T + 70, L + 100, T + 20},
-         {L + 100, T + 70, L + 100, T + 20},
+        {{L + 10, T + 20},
+         {L + 20, T + 20, L + 100, T + 36},
+         {L + 100, T + 20, L + 100, T + 36},
          {L + 8000, T - 38, L + 160, B}},
         {{L + 10, T + 210},
          {L + 1, T + 210, L + 100, T + 20},
@@ -45,14 +47,14 @@ TEST(SeatGeometry, LabelsAndHeadAroundTheAnchor) {
          {L - 70, T + 210, L + 100, T + 20},
          {L + 50, T + 210, L + 100, T + 20},
          {L - 4000, T + 210, L + 160, B}},
-        {{L - 30, T + 70},
-         {L - 50, T + 70, L + 100, T + 20},
-         {L + 70, T + 70, L + 100, T + 20},
+        {{L + 50, T + 16},
+         {L + 70, T + 16, L + 170, T + 32},
+         {L + 50, T + 38, L + 110, T + 54},
          {L - 5000, T - 37, L + 160, B}},
-        {{L + 220, T + 70},
-         {L + 250, T + 72, L + 100, T + 20},
-         {L + 400, T + 48, L + 160, B},
-         {L + 335, T + 48, L + 160, B}},
+        {{L + 220, T + 53},
+         {L + 240, T + 53, L + 360, T + 69},
+         {L + 438, T + 53, L + 518, T + 69},
+         {L + 364, T + 53, L + 434, T + 69}},
     };
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const TSeatPlaces p = SeatPlaces(seat, a);
@@ -67,22 +69,30 @@ TEST(SeatGeometry, LabelsAndHeadAroundTheAnchor) {
 TEST(SeatGeometry, MarksCardsAndCountdown) {
     const TsRect a{100, 200, 290, 390};
     const int L = a.Left, T = a.Top;
+    struct Places {
+        TTablePoint marks, card0;
+        int step;
+        TTablePoint countdown, origin;
+    };
+    // The marks lie beside the cards, never on them; the deal lays the cards where the layout
+    // puts them, the player's 80 pixels apart.
+    const Places places[kSeatCount] = {
+        {{L - 18, T + 104}, {L + 40, T + 40}, 20, {L - 20, T + 36}, {L + 40, T + 40}},
+        {{L - 18, T + 168}, {L + 40, T + 104}, 20, {L - 20, T + 100}, {L + 40, T + 104}},
+        {{L - 18, T + 168}, {L + 40, T + 104}, 20, {L - 20, T + 100}, {L + 40, T + 104}},
+        {{L - 18, T + 168}, {L + 40, T + 104}, 20, {L - 20, T + 100}, {L + 40, T + 104}},
+        {{L + 112, T + 34}, {L + 50, T + 66}, 20, {L - 14, T + 62}, {L + 50, T + 66}},
+        {{L + 220, T + 16}, {L + 280, T - 60}, 80, {L + 210, T - 50}, {L + 280, T - 60}},
+    };
     for (int seat = 0; seat < kSeatCount; ++seat) {
         const TSeatPlaces p = SeatPlaces(seat, a);
-        if (seat == kLocalSeat) {
-            EXPECT_EQ(p.Marks, (TTablePoint{L + 360, T - 30}));
-            EXPECT_EQ(p.Cards[0], (TTablePoint{L + 350, T - 145}));
-            EXPECT_EQ(p.Cards[2], (TTablePoint{L + 390, T - 145}));
-            EXPECT_EQ(p.CountdownBack, (TTablePoint{L + 220, T - 50}));
-            EXPECT_EQ(p.CardOrigin, (TTablePoint{L + 280, T - 60}));
-        } else {
-            EXPECT_EQ(p.Marks, (TTablePoint{L + 60, T + 125})) << seat;
-            EXPECT_EQ(p.Cards[0], (TTablePoint{L + 40, T + 104}));
-            EXPECT_EQ(p.Cards[1], (TTablePoint{L + 60, T + 104}));
-            EXPECT_EQ(p.Cards[2], (TTablePoint{L + 80, T + 104}));
-            EXPECT_EQ(p.CountdownBack, (TTablePoint{L - 20, T + 100}));
-            EXPECT_EQ(p.CardOrigin, (TTablePoint{L + 40, T + 104}));
-        }
+        const Places& e = places[seat];
+        EXPECT_EQ(p.Marks, e.marks) << seat;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(p.Cards[static_cast<std::size_t>(k)], (TTablePoint{e.card0.X + e.step * k, e.card0.Y}))
+                << seat << " card " << k;
+        EXPECT_EQ(p.CountdownBack, e.countdown) << seat;
+        EXPECT_EQ(p.CardOrigin, e.origin) << seat;
     }
     EXPECT_EQ(CountdownDigitsRect({10, 20}, 30, 40), (TsRect{24, 44, 54, 84}));
     // A seat number from nowhere is placed like seat 0 instead of reading outside the table.
