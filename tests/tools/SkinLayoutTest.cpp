@@ -4,6 +4,7 @@
 // other and off the seats' cards, heads, marks and countdowns.
 #include "AppDir.h"
 #include "platform/gui/Picture.h"
+#include "table/SeatGeometry.h"
 #include "util/Teval.h"
 #include "util/TsGdiFunc.h"
 
@@ -193,19 +194,17 @@ TEST(SkinLayout, WindowedControlsStayApartInsideTheirWindows) {
 // Where the seats put their cards, heads, marks and countdowns, in the layer manager's pixels, for
 // a table area of tw x th (the seat anchors of the table window).
 std::map<std::string, QRect> SeatSprites(int tw, int th) {
-    const int hh = (th - 108) / 2, ww = (tw - 190) / 2;
-    const QPoint anchors[6] = {{20, hh - 53},   {20, -53},           {ww, -98},
-                               {tw - 200, -33}, {tw - 210, hh - 51}, {0, th - 79}};
-    const QPoint heads[6] = {{10, 70}, {10, 210}, {10, 210}, {-30, 210}, {-30, 70}, {220, 70}};
+    const QSize mark = LoadPicture(AppPath("zjh/skin/I_Ready.bmp")).size();
+    const QSize countdown = LoadPicture(AppPath("zjh/skin/timer.bmp")).size();
     std::map<std::string, QRect> rects;
     for (int k = 0; k < 6; ++k) {
-        const QPoint a = anchors[k];
+        const TSeatPlaces p = SeatPlaces(k, SeatAnchor(k, tw, th));
+        const auto at = [](TTablePoint point) { return QPoint(point.X, point.Y); };
         const std::string seat = "seat " + std::to_string(k) + " ";
-        const bool own = k == 5;
-        rects[seat + "cards"] = QRect(a + (own ? QPoint(350, -145) : QPoint(40, 104)), QSize(111, 96));
-        rects[seat + "mark"] = QRect(a + (own ? QPoint(360, -30) : QPoint(60, 125)), QSize(66, 34));
-        rects[seat + "countdown"] = QRect(a + (own ? QPoint(220, -50) : QPoint(-20, 100)), QSize(68, 64));
-        rects[seat + "head"] = QRect(a + heads[k], QSize(16, 16));
+        rects[seat + "cards"] = QRect(at(p.Cards[0]), at(p.Cards[2]) + QPoint(70, 95));
+        rects[seat + "mark"] = QRect(at(p.Marks), mark);
+        rects[seat + "countdown"] = QRect(at(p.CountdownBack), countdown);
+        rects[seat + "head"] = QRect(at(p.Head), QSize(16, 16));
     }
     return rects;
 }
@@ -219,8 +218,14 @@ const std::map<std::string, std::pair<const char*, int>> kSpritePictures = {
     {"bipai1", {"bipai.bmp", 3}},    {"bipai2", {"bipai.bmp", 3}},    {"bipai3", {"bipai.bmp", 3}},
     {"bipai4", {"bipai.bmp", 3}},
 };
-// Labels drawn on a picture on purpose: the limit amounts sit in the boxes of Top1.
-const char* const kOnTop1[] = {"_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax"};
+// Sprites drawn on a picture on purpose: the limit amounts sit in the boxes of Top1, the bet
+// controls and the comparison results on the bet panel top2.
+const std::map<std::string, std::string> kOnPicture = {
+    {"_mingzhu", "Top1"},    {"_Anzhu", "Top1"},      {"_OnezhuMax", "Top1"},  {"_PersonalMax", "Top1"},
+    {"ResultLine1", "top2"}, {"ResultLine2", "top2"}, {"ResultLine3", "top2"}, {"LblMyChiped", "top2"},
+    {"LblChipping", "top2"}, {"chipmin", "top2"},     {"chipdec", "top2"},     {"chipinc", "top2"},
+    {"chipmax", "top2"},     {"_b_Gen", "top2"},      {"_b_kanpai", "top2"},   {"_b_qipai", "top2"},
+};
 
 // The table's sprites lie inside the table area, apart from each other and from every seat's
 // sprites; the table's windowed controls stay off the seats too.
@@ -230,7 +235,7 @@ TEST(SkinLayout, TableSpritesKeepOffEachOtherAndTheSeats) {
         const std::string where =
             " at " + std::to_string(size.width()) + " x " + std::to_string(size.height());
         const int tw = size.width() >= 950 ? size.width() - 215 : size.width() - 5, th = size.height() - 30;
-        std::map<std::string, QRect> sprites;
+        std::map<std::string, QRect> sprites, onPictures;
         for (const std::string& section : Sections(ini)) {
             if (section == "Form" || section.rfind("B_", 0) == 0 || section.rfind("E_", 0) == 0 ||
                 section.rfind("C_", 0) == 0 || section.rfind("Web_", 0) == 0)
@@ -246,15 +251,16 @@ TEST(SkinLayout, TableSpritesKeepOffEachOtherAndTheSeats) {
                 EXPECT_TRUE(r.isValid()) << section << " is a label without a box" << where;
             }
             EXPECT_TRUE(QRect(0, 0, tw, th).contains(r)) << section << " leaves the table" << where;
-            bool onTop1 = false;
-            for (const char* name : kOnTop1)
-                onTop1 = onTop1 || section == name;
-            if (onTop1)
-                EXPECT_TRUE(sprites.count("Top1") && sprites["Top1"].contains(r)) << section << where;
-            else
+            if (const auto on = kOnPicture.find(section); on != kOnPicture.end()) {
+                EXPECT_TRUE(sprites.count(on->second) && sprites[on->second].contains(r))
+                    << section << " leaves " << on->second << where;
+                onPictures[section] = r;
+            } else {
                 sprites[section] = r;
+            }
         }
         ExpectApart(sprites, where);
+        ExpectApart(onPictures, where);
         const std::map<std::string, QRect> seats = SeatSprites(tw, th);
         for (const auto& [name, rect] : sprites)
             for (const auto& [seat, seatRect] : seats)

@@ -36,19 +36,20 @@ QImage HelpStrip() {
     return Strip(frames);
 }
 
-// A small rounded tag with a word, shown beside a seat.
+// A small rounded tag with a word, shown beside a seat's cards: small enough to sit left of them
+// under the countdown.
 QImage Mark(const QString& word, QColor colour) {
-    QImage img = NewImage(66, 34, true);
+    QImage img = NewImage(56, 28, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 34);
+    QLinearGradient g(0, 0, 0, 28);
     g.setColorAt(0, colour.lighter(140));
     g.setColorAt(1, colour.darker(115));
-    p.setPen(QPen(QColor(255, 245, 210), 2));
+    p.setPen(QPen(QColor(255, 245, 210), 1.5));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(2, 3, 62, 28), 9, 9);
-    DrawOutlinedText(p, QRectF(0, 2, 66, 30), Qt::AlignCenter, word, HeiFont(17, true), Qt::white,
-                     colour.darker(250), 3);
+    p.drawRoundedRect(QRectF(1.5, 1.5, 53, 25), 8, 8);
+    DrawOutlinedText(p, QRectF(0, 1, 56, 26), Qt::AlignCenter, word, HeiFont(15, true), Qt::white,
+                     colour.darker(250), 2.5);
     return img;
 }
 
@@ -82,20 +83,20 @@ QImage Digits() {
     return img;
 }
 
-// The round result panel: a title, the two column headings and six striped rows from y = 57 at
-// 25-pixel steps; the OK button stands at (76, 208).
+// The round result panel: the two column headings and six striped rows from y = 57 at 25-pixel
+// steps; the OK button stands at (76, 208). The panel begins 32 rows down its picture and ends
+// with the button: on the smallest table the picture's top reaches the name row of the seat at the
+// top, which shows through, and its foot must stay above the player's own cards.
 QImage ResultPanel() {
-    QImage img = NewImage(242, 250, true);
+    QImage img = NewImage(242, 242, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, 0, 250);
+    QLinearGradient g(0, 32, 0, 242);
     g.setColorAt(0, QColor(70, 30, 14, 240));
     g.setColorAt(1, QColor(36, 14, 6, 240));
     p.setPen(QPen(QColor(230, 190, 90), 2));
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(1, 1, 240, 248), 12, 12);
-    DrawOutlinedText(p, QRectF(0, 6, 242, 26), Qt::AlignCenter, QStringLiteral("本局结算"), HeiFont(18, true),
-                     QColor(255, 220, 110), QColor(60, 10, 0), 3);
+    p.drawRoundedRect(QRectF(1, 33, 240, 208), 12, 12);
     p.setFont(HeiFont(12, true));
     p.setPen(QColor(240, 210, 150));
     p.drawText(QRectF(25, 36, 108, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("昵称"));
@@ -208,10 +209,12 @@ QImage Bubble(const QString& text, QColor ink) {
 
 void WriteTableControls(InstallWriter& out) {
     const QString skin = "zjh/skin/";
-    out.Bmp(skin + "genzhu.bmp", TextButtonStrip(80, 36, 3, QColor(30, 150, 60), QStringLiteral("跟注"), 17));
+    // The bet panel (TableSkin.cpp) holds three action buttons and four chip buttons across its
+    // 212 pixels.
+    out.Bmp(skin + "genzhu.bmp", TextButtonStrip(64, 34, 3, QColor(30, 150, 60), QStringLiteral("跟注"), 16));
     out.Bmp(skin + "kanpai.bmp",
-            TextButtonStrip(80, 36, 3, QColor(40, 100, 205), QStringLiteral("看牌"), 17));
-    out.Bmp(skin + "qipai.bmp", TextButtonStrip(80, 36, 3, QColor(180, 50, 40), QStringLiteral("弃牌"), 17));
+            TextButtonStrip(64, 34, 3, QColor(40, 100, 205), QStringLiteral("看牌"), 16));
+    out.Bmp(skin + "qipai.bmp", TextButtonStrip(64, 34, 3, QColor(180, 50, 40), QStringLiteral("弃牌"), 16));
     out.Bmp(skin + "start.bmp",
             TextButtonStrip(110, 40, 3, QColor(225, 135, 20), QStringLiteral("开 始"), 20));
     out.Bmp(skin + "bipai.bmp", TextButtonStrip(70, 30, 3, QColor(140, 60, 180), QStringLiteral("比牌"), 15));
@@ -220,8 +223,8 @@ void WriteTableControls(InstallWriter& out) {
     const QColor chipButton(150, 110, 40);
     out.Bmp(skin + "ChipDec.bmp", TextButtonStrip(36, 28, 4, chipButton, QStringLiteral("－"), 20));
     out.Bmp(skin + "ChipInc.bmp", TextButtonStrip(36, 28, 4, chipButton, QStringLiteral("＋"), 20));
-    out.Bmp(skin + "ChipMin.bmp", TextButtonStrip(40, 28, 4, chipButton, QStringLiteral("最小"), 12));
-    out.Bmp(skin + "ChipMax.bmp", TextButtonStrip(40, 28, 4, chipButton, QStringLiteral("最大"), 12));
+    out.Bmp(skin + "ChipMin.bmp", TextButtonStrip(36, 28, 4, chipButton, QStringLiteral("最小"), 12));
+    out.Bmp(skin + "ChipMax.bmp", TextButtonStrip(36, 28, 4, chipButton, QStringLiteral("最大"), 12));
     // Skinned window buttons: five frames each, captions come from the layout.
     const QColor chrome(120, 40, 30), chat(70, 80, 100);
     out.Bmp(skin + "btn_min.bmp", SkinButtonStrip(26, 20, chrome, QStringLiteral("－"), 14));

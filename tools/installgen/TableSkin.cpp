@@ -1,18 +1,24 @@
-// The table window's frame and table: window background and shape, floor tile, the felt table,
-// the two top pictures and the right-hand column's pictures.
+// The table window's frame and table: window background and shape, the felt, the top left
+// limits, the bet panel and the right-hand column's pictures.
 #include "Generators.h"
 #include "InstallWriter.h"
 #include "Paint.h"
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QRadialGradient>
+#include <algorithm>
 
 namespace zjh::installgen {
 namespace {
 
 constexpr int kFormW = 1023, kFormH = 670, kTitleH = 26, kColumnX = 810, kColumnW = 207;
 const QColor kGold(225, 185, 90);
+// The felt covers the whole table area at every window size: the chips land anywhere in it but a
+// margin, and the seats follow its edges. Its colour is also the background picture's centre
+// pixel, which the table fills with where no tile lies.
+const QColor kFelt(18, 98, 56);
+// The tiles' grid starts this far into the table.
+constexpr int kTileX = 2, kTileY = 25, kTile = 48;
 
 QImage Background() {
     QImage img = NewImage(kFormW, kFormH, false);
@@ -21,8 +27,8 @@ QImage Background() {
     body.setColorAt(0, QColor(58, 32, 22));
     body.setColorAt(1, QColor(34, 18, 12));
     p.fillRect(img.rect(), body);
-    // The centre (under the table) is plain felt-dark, the colour the stretched skin fills with.
-    p.fillRect(QRect(40, 40, kColumnX - 80, kFormH - 80), QColor(10, 58, 34));
+    // The centre (under the table) is the felt's colour, the colour the stretched skin fills with.
+    p.fillRect(QRect(40, 40, kColumnX - 80, kFormH - 80), kFelt);
     QLinearGradient title(0, 0, 0, kTitleH);
     title.setColorAt(0, QColor(120, 28, 24));
     title.setColorAt(1, QColor(62, 12, 10));
@@ -65,62 +71,35 @@ QImage Mask(int w, int h, qreal radius) {
     return img;
 }
 
-// A dark red carpet with a small repeating diamond; the pattern repeats every 48 pixels, so the
-// tiles join without seams.
-QImage FloorTile() {
-    QImage img = NewImage(48, 48, false);
-    QPainter p(&img);
-    p.fillRect(img.rect(), QColor(74, 22, 26));
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(96, 34, 36), 2));
-    p.drawLine(0, 24, 24, 0);
-    p.drawLine(24, 0, 48, 24);
-    p.drawLine(48, 24, 24, 48);
-    p.drawLine(24, 48, 0, 24);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 60, 40));
-    for (const QPointF c : {QPointF(24, 24), QPointF(0, 0), QPointF(48, 0), QPointF(0, 48), QPointF(48, 48)})
-        p.drawEllipse(c, 3, 3);
+// One pixel of the felt at (x, y) of the tile grid: the felt's colour with a fine weave (a faint
+// diagonal twill and a fixed grain) that repeats every tile, so tiles join without seams.
+QRgb FeltPixel(int x, int y) {
+    const unsigned u = static_cast<unsigned>(((x % kTile) + kTile) % kTile);
+    const unsigned v = static_cast<unsigned>(((y % kTile) + kTile) % kTile);
+    unsigned h = u * 73856093U ^ v * 19349663U;
+    h = (h ^ (h >> 13)) * 1274126177U;
+    const int grain = static_cast<int>((h >> 16) % 7) - 3;
+    const int twill = ((u + v) % 4 == 0) ? 3 : 0;
+    const int d = grain + twill;
+    return qRgb(std::clamp(kFelt.red() + d, 0, 255), std::clamp(kFelt.green() + d * 2, 0, 255),
+                std::clamp(kFelt.blue() + d, 0, 255));
+}
+
+QImage FeltTile() {
+    QImage img = NewImage(kTile, kTile, false);
+    for (int y = 0; y < kTile; ++y)
+        for (int x = 0; x < kTile; ++x)
+            img.setPixel(x, y, FeltPixel(x, y));
     return img;
 }
 
-// The card table: a wooden rail around green felt, transparent outside it. Drawn for the default
-// table area of 808 x 640.
-QImage CenterTable() {
+// The picture over the table's top left corner (it also moves the window when dragged): the
+// same felt, lined up with the tiles, so that the strip above the first row of tiles is felt too.
+QImage CenterFelt() {
     QImage img = NewImage(814, 712, true);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF rail(16, 26, 776, 592);
-    // Shadow under the rail.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0, 0, 0, 90));
-    p.drawRoundedRect(rail.translated(0, 6), 250, 250);
-    QLinearGradient wood(0, rail.top(), 0, rail.bottom());
-    wood.setColorAt(0, QColor(150, 86, 40));
-    wood.setColorAt(0.5, QColor(112, 58, 26));
-    wood.setColorAt(1, QColor(84, 40, 18));
-    p.setBrush(wood);
-    p.setPen(QPen(QColor(50, 22, 8), 2));
-    p.drawRoundedRect(rail, 250, 250);
-    p.setPen(QPen(QColor(200, 140, 70, 160), 1.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(rail.adjusted(5, 5, -5, -5), 245, 245);
-    const QRectF felt = rail.adjusted(24, 24, -24, -24);
-    QRadialGradient cloth(felt.center(), felt.width() / 2);
-    cloth.setColorAt(0, QColor(26, 130, 72));
-    cloth.setColorAt(0.7, QColor(16, 100, 56));
-    cloth.setColorAt(1, QColor(10, 74, 40));
-    p.setPen(QPen(QColor(8, 40, 20), 2));
-    p.setBrush(cloth);
-    p.drawRoundedRect(felt, 226, 226);
-    // A gold line inside the felt and the game's name printed faintly under the pot.
-    p.setPen(QPen(QColor(210, 180, 90, 120), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(felt.adjusted(40, 40, -40, -40), 186, 186);
-    p.setFont(SongFont(44, true));
-    p.setPen(QColor(8, 60, 30, 150));
-    p.drawText(QRectF(felt.left(), felt.center().y() + 40, felt.width(), 60), Qt::AlignCenter,
-               QStringLiteral("诈 金 花"));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, FeltPixel(x - kTileX, y - kTileY));
     return img;
 }
 
@@ -147,23 +126,32 @@ QImage TopLimits() {
     return img;
 }
 
-// Top right: the game's name as a logo.
-QImage TopLogo() {
-    QImage img = NewImage(176, 48, true);
+// The bet panel right of the player's cards: the comparison results at the top, then the stake,
+// the amount of the next bet in a black box between the chip buttons, and the follow, look and
+// fold buttons. The layout puts those labels and buttons on it; red and yellow text reads on its
+// dark ground, which it would not on the felt.
+QImage BetPanel() {
+    constexpr int w = 218, h = 148;
+    QImage img = NewImage(w, h, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient plate(0, 0, 0, 48);
-    plate.setColorAt(0, QColor(140, 24, 20, 220));
-    plate.setColorAt(1, QColor(70, 8, 6, 220));
-    p.setPen(QPen(kGold, 1.5));
-    p.setBrush(plate);
-    p.drawRoundedRect(QRectF(1, 1, 174, 46), 10, 10);
-    DrawOutlinedText(p, QRectF(0, 1, 176, 46), Qt::AlignCenter, QStringLiteral("诈金花"), SongFont(32, true),
-                     QColor(255, 215, 100), QColor(60, 10, 4), 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 215, 100));
-    p.drawPath(SuitPath(Suit::Spade, QRectF(8, 16, 14, 14)));
-    p.drawPath(SuitPath(Suit::Heart, QRectF(154, 16, 14, 14)));
+    QLinearGradient ground(0, 0, 0, h);
+    ground.setColorAt(0, QColor(26, 16, 10, 235));
+    ground.setColorAt(1, QColor(12, 8, 6, 235));
+    p.setPen(QPen(QColor(200, 160, 70), 1.5));
+    p.setBrush(ground);
+    p.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), 8, 8);
+    // The comparison results' well, wide enough for a line naming a player of twenty bytes, and
+    // the line under it.
+    p.setPen(QPen(QColor(90, 66, 34), 1));
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawRoundedRect(QRectF(3.5, 3.5, w - 7, 47), 5, 5);
+    p.setPen(QPen(QColor(150, 115, 55), 1));
+    p.drawLine(QPointF(8, 51.5), QPointF(w - 8, 51.5));
+    // The amount box between the minus and plus buttons: seven digits fit.
+    p.setPen(QPen(QColor(170, 130, 60), 1));
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(81.5, 74.5, 55, 27), 4, 4);
     return img;
 }
 
@@ -188,10 +176,10 @@ QImage ColumnPiece(int h, QColor top, QColor bottom, bool framed) {
 void WriteTableSkin(InstallWriter& out) {
     out.Bmp("zjh/skin/main_back.bmp", Background());
     out.Bmp("zjh/skin/main_mask.bmp", Mask(kFormW, kFormH, 10));
-    out.Bmp("zjh/skin/back_pic.bmp", FloorTile());
-    out.Bmp("zjh/skin/center_pic.bmp", CenterTable());
+    out.Bmp("zjh/skin/back_pic.bmp", FeltTile());
+    out.Bmp("zjh/skin/center_pic.bmp", CenterFelt());
     out.Bmp("zjh/skin/top1.bmp", TopLimits());
-    out.Bmp("zjh/skin/top2.bmp", TopLogo());
+    out.Bmp("zjh/skin/top2.bmp", BetPanel());
     // The right-hand column from top to bottom: 5 + 188 + 188 + 234 rows down to the chat bar.
     out.Bmp("zjh/skin/Right_Top_Line.bmp", ColumnPiece(5, QColor(150, 110, 50), QColor(80, 56, 30), false));
     out.Bmp("zjh/skin/Right_Video_Back.bmp", ColumnPiece(188, QColor(30, 26, 24), QColor(18, 14, 12), true));
