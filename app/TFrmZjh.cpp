@@ -286,6 +286,7 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
     }
     loginSent_ = true;
     loginResult_.reset();
+    loginInFlight_ = true;
     loginWait_.start();
     if (!poll_)
         poll_ = std::make_unique<QueuePoll>(
@@ -325,6 +326,7 @@ void TFrmZjh::SitAgain() {
     link_.TableNumber = askedPosition_ / 6;
     link_.SendLogin(link_.UserId, askedPosition_, link_.Password);
     loginResult_.reset();
+    loginInFlight_ = true;
     loginWait_.start();
     heartbeat_.Start(FirstSend::Now);
 }
@@ -343,7 +345,14 @@ void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {
 }
 
 void TFrmZjh::OnLoginReply(const LoginReply& r) {
+    // Only the answer to a login this client sent counts: once seated, a second reply (repeated,
+    // late or forged) would replace the table key or close the table.
+    if (!loginInFlight_) {
+        qCDebug(LogApp) << "dropped a login reply while no login was waiting for one";
+        return;
+    }
     if (r.result > 2) return;
+    loginInFlight_ = false;
     loginWait_.stop();
     loginResult_ = r.result;
     if (r.result == 0) {

@@ -247,6 +247,7 @@ private:
     bool roomConnected_ = false;
     std::int32_t askedPosition_ = 0; // the position the login asked for, kept for sitting again
     std::optional<int> loginResult_;
+    bool loginInFlight_ = false; // a login went out and its answer has not come
 
     // Last: the poll and the heartbeat use the link, and go before it.
     TZjhNet link_;

@@ -225,7 +225,7 @@ void TFrmZjh::CreateSitOutNotice() {
     sitOutLabel_->SetFontSize(12);
     sitOutLabel_->SetFontColor(Qt::yellow);
     sitOutLabel_->SetAlignment(2);
-    sitOutLabel_->SetCaption(QStringLiteral("本局开始时您没有准备，请等下一局，点“开始”即可加入"));
+    sitOutLabel_->SetCaption(QStringLiteral("本局您在旁观，点“开始”加入下一局"));
     sitOutLabel_->SetVisible(false);
 }
 
@@ -242,11 +242,12 @@ void TFrmZjh::LayoutSeats() {
         moveMng_->SetSeatPoints(gather);
     }
     if (endScreen_) endScreen_->Place(EndScreenPlace(area_));
-    // Where the player's own cards would lie, which stay away while the player sits out.
+    // Over the middle of the table, under the pot, where nothing else lies while the player
+    // only watches; the skin may place it elsewhere by its name.
     if (sitOutLabel_) {
         const float middle = static_cast<float>(area_.width / 2);
-        const float top = static_cast<float>(area_.height - 175);
-        sitOutLabel_->PlaceAt({middle - 240, top, middle + 240, top + 20});
+        const float top = static_cast<float>(area_.height / 2 + 30);
+        sitOutLabel_->PlaceAt({middle - 160, top, middle + 160, top + 20});
     }
 }
 

@@ -120,6 +120,19 @@ TEST_F(RoundFlowTest, ALostSeatClearsTheTableAndSaysWhy) {
     }
 }
 
+TEST_F(RoundFlowTest, ALoginReplyNobodyAskedForChangesNothing) {
+    StartRound(1000, false);
+    LoginReply stray;
+    stray.player = Player(kMyId, "me", 5, kMyPosition + 1);
+    stray.tableKey = 99;
+    stray.ante = 500;
+    Feed(encode(stray));
+    EXPECT_EQ(window->Link().TableKey, 77);
+    EXPECT_EQ(window->MyPosition(), kMyPosition);
+    EXPECT_EQ(Common().TableParams[TBetState::Ante], 10);
+    EXPECT_EQ(Me().PlayState(), TZjhUser::PlayPlaying);
+}
+
 TEST_F(RoundFlowTest, SittingAgainLogsInAfreshWithTheSameAccountAndPosition) {
     sitAgain = true;
     StartRound(1000, false);
