@@ -462,8 +462,11 @@ void TRoundFlow::ResetTable() {
         w_.ResultLine(i)->SetVisible(false);
     w_.EndScreen().ShowPanel(false);
     w_.SitOutLabel()->SetVisible(false);
-    w_.Common().StartRound(-1);
-    w_.Common().MyTotalBet = 0;
+    TZjhCommon& c = w_.Common();
+    c.StartRound(-1);
+    c.MyTotalBet = 0;
+    w_.UnitLabel(0)->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
+    w_.UnitLabel(1)->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
     ShowStake();
     w_.BetLabel(0)->SetCaption(QStringLiteral("0"));
     w_.BetLabel(1)->SetCaption(QString());

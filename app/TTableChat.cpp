@@ -155,12 +155,13 @@ bool TTableChat::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TTableChat::LayoutGiftButtons() {
-    // One row just above the chat view, which the skin keeps 196 pixels above the bottom: the strip
-    // between the left seat's cards and the chat view has room for one row only.
+    // Two rows of five just above the chat view, which the skin keeps 196 pixels above the bottom:
+    // over the chat's own column, where no chip lands and no seat lies.
+    constexpr int perRow = kGiftButtons / 2;
     const int step = kGiftButtonSize + kGiftSpacing;
-    const int top = w_.height() - kChatViewTop - step;
+    const int top = w_.height() - kChatViewTop - 2 * step;
     for (int i = 0; i < kGiftButtons; ++i)
-        buttons_[static_cast<std::size_t>(i)]->move(4 + i * step, top);
+        buttons_[static_cast<std::size_t>(i)]->move(4 + (i % perRow) * step, top + (i / perRow) * step);
 }
 
 void TTableChat::SendChat() {

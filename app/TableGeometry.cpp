@@ -1,5 +1,7 @@
 #include "app/TableGeometry.h"
 
+#include <algorithm>
+
 namespace zjh {
 namespace {
 
@@ -35,7 +37,11 @@ QPoint RoomPanelPlace(int clientWidth) {
 }
 
 TableArea TableAreaFor(const PanelBox& box) {
-    return {box.left - 2, box.bottom - 25};
+    TableArea area{box.left - 2, box.bottom - 25};
+    // Narrow: the column was pushed to the right edge (its left is the client width - 3).
+    const int clientWidth = box.left + 3;
+    if (!IsWideLayout(clientWidth)) area.width = std::min(area.width, RoomPanelPlace(clientWidth).x() - 5);
+    return area;
 }
 
 TileGrid TileGridFor(const TableArea& area) {

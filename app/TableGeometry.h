@@ -35,7 +35,8 @@ bool IsWideLayout(int clientWidth);
 // place of creation (815, 26) in the narrow one, where the column is pushed out.
 QPoint RoomPanelPlace(int clientWidth);
 
-// The table area left of the column.
+// The table area left of the column. In the narrow layout the room panel stays at x 815 and
+// covers whatever lies right of it, so the table keeps to the part left of the panel.
 struct TableArea {
     int width = 0, height = 0;
 };

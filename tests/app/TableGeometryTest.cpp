@@ -43,6 +43,12 @@ TEST(TableGeometry, WideAndNarrowColumn) {
     EXPECT_EQ(RoomPanelPlace(950), QPoint(742, 26));
     EXPECT_EQ(RoomPanelPlace(949), QPoint(815, 26));
     EXPECT_EQ(RoomPanelPlace(790), QPoint(815, 26));
+    // The table keeps left of the room panel: nothing of it lies under the panel at any width.
+    for (const auto& [width, table] : std::initializer_list<std::pair<int, int>>{
+             {790, 785}, {815, 810}, {816, 810}, {949, 810}, {950, 735}}) {
+        EXPECT_EQ(TableAreaFor(PanelBoxFor(width, 600)).width, table) << width;
+        EXPECT_LE(TableAreaFor(PanelBoxFor(width, 600)).width + 2, RoomPanelPlace(width).x()) << width;
+    }
 }
 
 TEST(TableGeometry, SeatAnchorsAtTheDefaultSize) {
