@@ -1,7 +1,7 @@
 #pragma once
 // What shields the services from strangers, shared by the game and room services so that every
 // limit holds across both: the password check pool, the budgets of failed logins by source
-// address and by account, and the budget of replies to senders without a session.
+// address and by account at an address, and the budget of replies to senders without a session.
 #include "server/core/Accounts.h"
 #include "server/core/PasswordChecks.h"
 #include "server/core/ReplyBudget.h"
@@ -12,16 +12,25 @@ namespace zjh::server {
 
 class Guards final {
 public:
-    // At most this many password checks wait or run at once; more are dropped unanswered.
-    static constexpr std::size_t kCheckQueue = 8;
+    // At most this many password checks wait at once; the queue serves addresses in turn.
+    static constexpr std::size_t kCheckQueue = 32;
 
-    // With no hash workers every password check runs on the caller's thread (tests).
+    // With no hash workers every password check runs on the caller's thread (tests). Otherwise
+    // half of them (at least one) check punctual logins, the others late ones.
     Guards(const Settings& settings, const Accounts& accounts, int hashWorkers = 0);
 
     PasswordChecks Checks;
+    // Failures from an address: past half of its budget its checks are late (they wait behind
+    // everyone else's and run only on an idle processor).
     TokenBuckets FailedBySource;
-    TokenBuckets FailedByAccount;
+    // Failures of one account from one address: over the budget a login is dropped unchecked. Kept
+    // per address, so that someone failing elsewhere cannot lock the owner out.
+    TokenBuckets FailedByAccountAt;
     ReplyBudget Replies;
+
+    static std::uint64_t AccountAt(std::uint32_t userId, std::uint32_t address) {
+        return (std::uint64_t{userId} << 32) | address;
+    }
 };
 
 } // namespace zjh::server

@@ -18,27 +18,32 @@ std::optional<LoginGate::Outcome> LoginGate::Begin(Attempt attempt, std::string_
     });
     if (repeated) return std::nullopt;
     const auto source = IsNetFunc::AddressToStr(attempt.Address);
-    if (!guards_.FailedBySource.Take(attempt.Address, nowMs)) {
-        LogStranger("login dropped: too many failed logins from " + source);
-        return std::nullopt;
-    }
-    if (!guards_.FailedByAccount.Take(attempt.UserId, nowMs)) {
-        guards_.FailedBySource.Give(attempt.Address, nowMs);
+    const std::uint64_t accountAt = Guards::AccountAt(attempt.UserId, attempt.Address);
+    if (!guards_.FailedByAccountAt.Take(accountAt, nowMs)) {
         LogStranger("login dropped: too many failed logins for user " + std::to_string(attempt.UserId) +
-                    " (this one from " + source + ")");
+                    " from " + source);
         return std::nullopt;
     }
+    // An address past half of its budget is checked after everyone else.
+    const bool late =
+        guards_.FailedBySource.Tokens(attempt.Address, nowMs) < guards_.FailedBySource.Capacity() / 2;
+    const bool tookSource = guards_.FailedBySource.Take(attempt.Address, nowMs);
     std::string hash = accounts_.StoredHash(attempt.UserId).value_or(std::string());
-    const auto ticket = guards_.Checks.Submit(hash, std::string(password));
+    const auto ticket = guards_.Checks.Submit(attempt.Address, late, hash, std::string(password));
     if (!ticket) {
-        guards_.FailedBySource.Give(attempt.Address, nowMs);
-        guards_.FailedByAccount.Give(attempt.UserId, nowMs);
+        if (tookSource) guards_.FailedBySource.Give(attempt.Address, nowMs);
+        guards_.FailedByAccountAt.Give(accountAt, nowMs);
         LogStranger("login dropped: too many password checks waiting (user " +
                     std::to_string(attempt.UserId) + " from " + source + ")");
         return std::nullopt;
     }
-    pending_.push_back({std::move(attempt), *ticket, std::move(hash), std::string(password)});
+    pending_.push_back({std::move(attempt), *ticket, std::move(hash), std::string(password), tookSource});
     return std::nullopt;
+}
+
+void LoginGate::GiveBack(const Check& check, std::int64_t nowMs) {
+    if (check.TookSource) guards_.FailedBySource.Give(check.From.Address, nowMs);
+    guards_.FailedByAccountAt.Give(Guards::AccountAt(check.From.UserId, check.From.Address), nowMs);
 }
 
 std::vector<LoginGate::Outcome> LoginGate::Finish(std::int64_t nowMs) {
@@ -49,8 +54,14 @@ std::vector<LoginGate::Outcome> LoginGate::Finish(std::int64_t nowMs) {
             ++it;
             continue;
         }
-        Outcome o{std::move(it->From), std::nullopt};
-        if (*verdict && !it->Hash.empty()) {
+        if (*verdict == PasswordChecks::Verdict::Dropped) {
+            // Never checked: it counts against nobody.
+            GiveBack(*it, nowMs);
+            it = pending_.erase(it);
+            continue;
+        }
+        Outcome o{it->From, std::nullopt};
+        if (*verdict == PasswordChecks::Verdict::Match && !it->Hash.empty()) {
             try {
                 o.Checked = accounts_.ConfirmLogin(o.From.UserId, it->Hash, it->Password);
             } catch (const std::exception& e) {
@@ -58,10 +69,7 @@ std::vector<LoginGate::Outcome> LoginGate::Finish(std::int64_t nowMs) {
                         " not completed: " + e.what());
             }
         }
-        if (o.Checked) {
-            guards_.FailedBySource.Give(o.From.Address, nowMs);
-            guards_.FailedByAccount.Give(o.From.UserId, nowMs);
-        }
+        if (o.Checked) GiveBack(*it, nowMs);
         finished.push_back(std::move(o));
         it = pending_.erase(it);
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The way from a login request to a checked account, for one service. A password the account
-// remembers is accepted at once; any other goes to the shared check pool, and its outcome comes
-// back from Finish on a later pass of the loop. Failed logins are budgeted by source address and
-// by account: a request over either budget is dropped before any hashing, and a login that
-// succeeds gives its token back.
+// remembers (it was accepted since the server started) is accepted at once, without waiting in
+// the queue; any other goes to the shared check pool, and its outcome comes back from Finish on a
+// later pass of the loop. Failed logins are budgeted by account at a source address, and a
+// request over that budget is dropped before any hashing; an address that failed often keeps
+// being checked, but late (behind everyone else, on an idle processor), so that the others who
+// share it (a household, a cafe) can still log in. A login that succeeds gives its tokens back.
 #include "server/core/Accounts.h"
 #include "server/core/Guards.h"
 
@@ -32,9 +34,10 @@ public:
     };
 
     // The outcome at once for a remembered password; otherwise nothing, the check being queued or
-    // the request dropped (over a budget, the pool full, the same request already being checked).
+    // the request dropped (over the budget, the pool full, the same request already being checked).
     std::optional<Outcome> Begin(Attempt attempt, std::string_view password, std::int64_t nowMs);
-    // The outcomes of the checks that finished, in the order they were begun.
+    // The outcomes of the checks that finished, in the order they were begun; a check the pool
+    // pushed out for a more urgent one has none (its client asks again).
     std::vector<Outcome> Finish(std::int64_t nowMs);
     std::size_t Pending() const { return pending_.size(); }
 
@@ -44,7 +47,9 @@ private:
         std::uint64_t Ticket = 0;
         std::string Hash;
         std::string Password;
+        bool TookSource = false; // a token of the source's budget, given back unless it failed
     };
+    void GiveBack(const Check& check, std::int64_t nowMs);
 
     Accounts& accounts_;
     Guards& guards_;

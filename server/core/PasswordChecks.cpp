@@ -1,21 +1,44 @@
 #include "server/core/PasswordChecks.h"
 
+#include <algorithm>
+#include <pthread.h>
+#include <sched.h>
 #include <sodium.h>
+#include <stdexcept>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 namespace zjh::server {
+namespace {
 
-PasswordChecks::PasswordChecks(int workers, std::size_t queueLimit, HashLimits decoyCost)
+// Sources that started no check in this many starts are forgotten: they would be served first
+// anyway, as a source never seen is.
+constexpr std::uint64_t kRememberedStarts = 4096;
+
+// A late check may have the processor only when nothing else wants it.
+void RunWhenIdle() {
+    sched_param none{};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &none) != 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
+}
+
+} // namespace
+
+PasswordChecks::PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits decoyCost)
     : decoy_(decoyCost), queueLimit_(queueLimit) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
-    if (workers <= 0) return;
+    if (workers.Punctual <= 0 && workers.Late <= 0) return;
+    // Late checks need a worker of their own kind; punctual ones too.
+    if (workers.Punctual <= 0 || workers.Late <= 0)
+        throw std::invalid_argument("password checks need punctual and late workers");
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) throw std::runtime_error("cannot create an event descriptor");
-    for (int i = 0; i < workers; ++i)
-        workers_.emplace_back([this] { Work(); });
+    for (int i = 0; i < workers.Punctual; ++i)
+        workers_.emplace_back([this] { Work(false); });
+    for (int i = 0; i < workers.Late; ++i)
+        workers_.emplace_back([this] { Work(true); });
 }
 
 PasswordChecks::~PasswordChecks() {
@@ -40,31 +63,65 @@ bool PasswordChecks::Verify(const Job& job) const {
     return crypto_pwhash_str_verify(job.Hash.c_str(), job.Password.data(), job.Password.size()) == 0;
 }
 
-std::optional<std::uint64_t> PasswordChecks::Submit(std::string hash, std::string password) {
-    Job job{0, std::move(hash), std::move(password)};
+PasswordChecks::Rank PasswordChecks::RankOf(const Job& job) const {
+    const auto it = lastStart_.find(job.Source);
+    return Rank{job.Late, it == lastStart_.end() ? 0 : it->second, job.Ticket};
+}
+
+std::vector<PasswordChecks::Job>::iterator PasswordChecks::Best(bool late) {
+    auto best = waiting_.end();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+        if (it->Late == late && (best == waiting_.end() || RankOf(*it) < RankOf(*best))) best = it;
+    return best;
+}
+
+std::optional<std::uint64_t> PasswordChecks::Submit(std::uint32_t source, bool late, std::string hash,
+                                                    std::string password) {
+    Job job{0, source, late, std::move(hash), std::move(password)};
     if (workers_.empty()) {
         job.Ticket = nextTicket_++;
-        done_[job.Ticket] = Verify(job);
+        lastStart_[source] = ++starts_;
+        done_[job.Ticket] = Verify(job) ? Verdict::Match : Verdict::NoMatch;
         return job.Ticket;
     }
     std::uint64_t ticket = 0;
+    bool dropped = false;
     {
         const std::lock_guard lock(mutex_);
-        if (queue_.size() + running_ >= queueLimit_) return std::nullopt;
-        ticket = job.Ticket = nextTicket_++;
-        queue_.push_back(std::move(job));
+        const auto ofSource =
+            std::count_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.Source == source; });
+        if (static_cast<std::size_t>(ofSource) >= kPerSource) return std::nullopt;
+        ticket = job.Ticket = nextTicket_;
+        if (waiting_.size() >= queueLimit_) {
+            // The waiting check that would be served last makes room, if the new one comes first.
+            const auto last =
+                std::max_element(waiting_.begin(), waiting_.end(),
+                                 [&](const Job& a, const Job& b) { return RankOf(a) < RankOf(b); });
+            if (last == waiting_.end() || !(RankOf(job) < RankOf(*last))) return std::nullopt;
+            done_[last->Ticket] = Verdict::Dropped;
+            sodium_memzero(last->Password.data(), last->Password.size());
+            waiting_.erase(last);
+            dropped = true;
+        }
+        ++nextTicket_;
+        waiting_.push_back(std::move(job));
     }
-    wake_.notify_one();
+    wake_.notify_all();
+    // The loop learns of a dropped check as of a finished one.
+    if (dropped) {
+        const std::uint64_t one = 1;
+        (void)!::write(wakeFd_, &one, sizeof one);
+    }
     return ticket;
 }
 
-std::optional<bool> PasswordChecks::Take(std::uint64_t ticket) {
+std::optional<PasswordChecks::Verdict> PasswordChecks::Take(std::uint64_t ticket) {
     const std::lock_guard lock(mutex_);
     const auto it = done_.find(ticket);
     if (it == done_.end()) return std::nullopt;
-    const bool ok = it->second;
+    const Verdict v = it->second;
     done_.erase(it);
-    return ok;
+    return v;
 }
 
 void PasswordChecks::ClearWake() {
@@ -75,31 +132,44 @@ void PasswordChecks::ClearWake() {
 
 std::size_t PasswordChecks::Waiting() const {
     const std::lock_guard lock(mutex_);
-    return queue_.size() + running_;
+    return waiting_.size() + running_;
 }
 
-void PasswordChecks::Work() {
-    // Hashing must lose to the loop when both want the processor: seated players come first.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+std::size_t PasswordChecks::Queued() const {
+    const std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
+void PasswordChecks::Finished(std::uint64_t ticket, Verdict verdict) {
+    {
+        const std::lock_guard lock(mutex_);
+        --running_;
+        done_[ticket] = verdict;
+    }
+    const std::uint64_t one = 1;
+    (void)!::write(wakeFd_, &one, sizeof one);
+}
+
+void PasswordChecks::Work(bool late) {
+    if (late) RunWhenIdle();
     for (;;) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+            std::vector<Job>::iterator next;
+            wake_.wait(lock, [&] { return stop_ || (next = Best(late)) != waiting_.end(); });
             if (stop_) return;
-            job = std::move(queue_.front());
-            queue_.pop_front();
+            job = std::move(*next);
+            waiting_.erase(next);
             ++running_;
+            lastStart_[job.Source] = ++starts_;
+            if (lastStart_.size() > 2 * kRememberedStarts)
+                std::erase_if(lastStart_,
+                              [&](const auto& s) { return s.second + kRememberedStarts < starts_; });
         }
         const bool ok = Verify(job);
         sodium_memzero(job.Password.data(), job.Password.size());
-        {
-            const std::lock_guard lock(mutex_);
-            --running_;
-            done_[job.Ticket] = ok;
-        }
-        const std::uint64_t one = 1;
-        (void)!::write(wakeFd_, &one, sizeof one);
+        Finished(job.Ticket, ok ? Verdict::Match : Verdict::NoMatch);
     }
 }
 

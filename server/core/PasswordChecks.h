@@ -1,17 +1,25 @@
 #pragma once
-// Slow password checks off the server's loop. A small pool of worker threads verifies a password
-// against its stored hash; the loop submits a check, goes on serving, and collects the verdict by
-// its ticket when the wake descriptor (for poll) says that checks have finished. The queue is
-// bounded: a check that does not fit is refused at once rather than delaying every later login.
+// Slow password checks off the server's loop. Worker threads verify a password against its stored
+// hash; the loop submits a check, goes on serving, and collects the verdict by its ticket when the
+// wake descriptor (for poll) says that checks have finished.
+//
+// Waiting checks are served by source address in turn: the next check is the one whose address
+// started a check least recently, so however many checks one address has queued, another address
+// waits for at most one of them. A check is either punctual or late (its address failed too often
+// lately). Punctual checks have workers of their own at the normal priority, so that a player's
+// login is answered quickly on a busy host; late checks run on workers that only get the processor
+// when nothing else wants it, so that a flood never slows the tables or anyone's login.
+//
+// The queue is bounded. When it is full, a check that would be served before the last waiting one
+// pushes that one out (its verdict is Dropped); any other is refused at once.
 //
 // A check with no stored hash (an unknown account) computes a hash of the same cost instead, so a
 // stranger cannot tell known ids from unknown ones by the time the answer takes.
 //
-// With no workers every check runs inside Submit, which keeps tests synchronous.
+// Without workers every check runs inside Submit, which keeps tests synchronous.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,39 +37,68 @@ struct HashLimits {
 
 class PasswordChecks final {
 public:
-    PasswordChecks(int workers, std::size_t queueLimit, HashLimits decoyCost);
+    enum class Verdict { Match, NoMatch, Dropped };
+    struct Workers {
+        int Punctual = 0;
+        int Late = 0;
+    };
+    // At most this many checks of one source address wait at once.
+    static constexpr std::size_t kPerSource = 2;
+
+    PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits decoyCost);
     ~PasswordChecks();
     PasswordChecks(const PasswordChecks&) = delete;
     PasswordChecks& operator=(const PasswordChecks&) = delete;
 
-    // Queues a check; its ticket, or nothing when the queue is full. An empty hash never matches.
-    std::optional<std::uint64_t> Submit(std::string hash, std::string password);
-    // The verdict of a finished check (taken once); nothing while it is still running.
-    std::optional<bool> Take(std::uint64_t ticket);
+    // Queues a check for `source`; its ticket, or nothing when it does not fit. An empty hash
+    // never matches.
+    std::optional<std::uint64_t> Submit(std::uint32_t source, bool late, std::string hash,
+                                        std::string password);
+    // The verdict of a finished or dropped check (taken once); nothing while it still waits or runs.
+    std::optional<Verdict> Take(std::uint64_t ticket);
     // Readable while finished checks wait to be taken; -1 without workers.
     int WakeFd() const { return wakeFd_; }
     // Clears the wake descriptor's readiness; call before taking the verdicts.
     void ClearWake();
     std::size_t Waiting() const;
+    // The checks not started yet.
+    std::size_t Queued() const;
     // How many checks were taken on since the start: what strangers made the server hash.
     std::uint64_t Submitted() const { return nextTicket_ - 1; }
 
 private:
     struct Job {
         std::uint64_t Ticket = 0;
+        std::uint32_t Source = 0;
+        bool Late = false;
         std::string Hash;
         std::string Password;
     };
+    // Smaller is served first: punctual before late, then the source that started a check least
+    // recently, then the older ticket.
+    struct Rank {
+        bool Late;
+        std::uint64_t LastStart;
+        std::uint64_t Ticket;
+        auto operator<=>(const Rank&) const = default;
+    };
+    Rank RankOf(const Job& job) const;
+    // The best waiting job of one kind, or the end.
+    std::vector<Job>::iterator Best(bool late);
     bool Verify(const Job& job) const;
-    void Work();
+    void Work(bool late);
+    void Finished(std::uint64_t ticket, Verdict verdict);
 
     HashLimits decoy_;
     std::size_t queueLimit_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> queue_;
+    std::vector<Job> waiting_;
     std::size_t running_ = 0;
-    std::unordered_map<std::uint64_t, bool> done_;
+    std::unordered_map<std::uint64_t, Verdict> done_;
+    // When each source last started a check, in starts counted since the beginning.
+    std::unordered_map<std::uint32_t, std::uint64_t> lastStart_;
+    std::uint64_t starts_ = 0;
     std::uint64_t nextTicket_ = 1;
     bool stop_ = false;
     int wakeFd_ = -1;

@@ -33,6 +33,11 @@ bool TokenBucket::Full(std::int64_t nowMs) {
     return tokens_ >= capacity_;
 }
 
+double TokenBucket::Tokens(std::int64_t nowMs) {
+    Refill(nowMs);
+    return tokens_;
+}
+
 void TokenBuckets::Prune(std::int64_t nowMs) {
     if (pruned_ && nowMs - lastPruneMs_ < 1000) return;
     pruned_ = true;
@@ -53,6 +58,11 @@ bool TokenBuckets::Take(std::uint64_t key, std::int64_t nowMs, double cost) {
 
 void TokenBuckets::Give(std::uint64_t key, std::int64_t nowMs, double amount) {
     if (const auto it = buckets_.find(key); it != buckets_.end()) it->second.Give(nowMs, amount);
+}
+
+double TokenBuckets::Tokens(std::uint64_t key, std::int64_t nowMs) {
+    const auto it = buckets_.find(key);
+    return it == buckets_.end() ? capacity_ : it->second.Tokens(nowMs);
 }
 
 } // namespace zjh::server

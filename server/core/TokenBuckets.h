@@ -20,6 +20,7 @@ public:
     // Returns tokens spent on something that turned out not to count (up to the capacity).
     void Give(std::int64_t nowMs, double amount = 1);
     bool Full(std::int64_t nowMs);
+    double Tokens(std::int64_t nowMs);
 
 private:
     void Refill(std::int64_t nowMs);
@@ -37,6 +38,9 @@ public:
 
     bool Take(std::uint64_t key, std::int64_t nowMs, double cost = 1);
     void Give(std::uint64_t key, std::int64_t nowMs, double amount = 1);
+    // The tokens a key has left (a key without a bucket has them all).
+    double Tokens(std::uint64_t key, std::int64_t nowMs);
+    double Capacity() const { return capacity_; }
     std::size_t Size() const { return buckets_.size(); }
 
 private:

@@ -277,10 +277,18 @@ TEST_F(GameServiceTest, APlayerNotReadyWhenARoundStartsSitsItOutUnlessAbsentTooL
     EXPECT_EQ(net.To<TableChat>(addrA).size(), 1u) << "the one sitting out still talks at the table";
 
     // The round ends by time-outs; the next starts without the idle player, now absent too long.
+    // Everyone's client keeps beating meanwhile.
+    const auto beat = [&] {
+        From(addrA, Heartbeat{1, keyA});
+        From(addrB, Heartbeat{2, keyB});
+        From(addrC, Heartbeat{4, keyC});
+    };
     now += 2 * settings.ReadyWaitSeconds * 1000;
-    service.Tick(now, net);
-    service.Tick(now += 60000, net);
+    beat();
+    service.Tick(now += 30000, net);
     ASSERT_FALSE(service.TableOf(1)->RoundRunning());
+    now += settings.AfterRoundWaitSeconds * 1000;
+    beat();
     From(addrA, ReadyRequest{1, keyA, 6});
     From(addrB, ReadyRequest{2, keyB, 7});
     net.sent.clear();

@@ -400,7 +400,9 @@ TEST_F(TableTest, PlayersNotReadyKeepTheirSeatsForAWhileAfterARound) {
         EXPECT_TRUE(table->TakeStoodUp().empty());
         table->Tick(ended + afterRound * 1000, out);
         EXPECT_TRUE(table->RoundRunning()) << afterRound;
-        EXPECT_EQ(table->TakeStoodUp(), (std::vector<std::uint32_t>{3}));
+        // Player 3 was not ready: it sits this round out and keeps the seat.
+        EXPECT_TRUE(table->TakeStoodUp().empty());
+        EXPECT_EQ(table->SeatOf(3), 2);
         out.clear();
     }
 }
