@@ -143,15 +143,17 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
         Deliver(pending_, out);
         return;
     }
+    // One session per address: whoever logged in from there before gives it up.
+    if (sessions_.count(KeyOf(address, port)))
+        EndSession(KeyOf(address, port), "replaced", LeaveReason::Left, nowMs, out);
+    if (byUser_.contains(account->UserId)) {
+        TakeOver(*account, address, port, nowMs, out);
+        return;
+    }
     if (account->Coins < settings_.MinCoins) {
         Refuse(address, port, 2, "too few coins for " + who(req->userId, address, port), nowMs, out);
         return;
     }
-    // One session per user and per address: a new login replaces the old ones.
-    if (const auto u = byUser_.find(req->userId); u != byUser_.end())
-        EndSession(u->second, "logged in again", LeaveReason::LoggedInElsewhere, nowMs, out);
-    if (sessions_.count(KeyOf(address, port)))
-        EndSession(KeyOf(address, port), "replaced", LeaveReason::Left, nowMs, out);
 
     const auto place = FindSeat(req->position);
     if (!place) {
@@ -176,6 +178,28 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
     TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
     Deliver(pending_, out);
     EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
+}
+
+void GameService::TakeOver(const Account& account, std::uint32_t address, std::uint16_t port,
+                           std::int64_t nowMs, UdpEndpoint& out) {
+    const EndpointKey from = byUser_.at(account.UserId);
+    auto node = sessions_.extract(from);
+    Session s = node.mapped();
+    LogLine("login: " + who(s.UserId, address, port) + " takes over position " + std::to_string(s.Position) +
+            " from " + IsNetFunc::AddressToStr(s.Address) + ":" + std::to_string(s.Port));
+    // The seat and any hand it was dealt stay as they are; only the socket and the key change, so
+    // that nothing the old socket sends counts any more.
+    s.Address = address;
+    s.Port = port;
+    s.TableKey = newTableKey();
+    s.LastSeenMs = nowMs;
+    node.key() = KeyOf(address, port);
+    node.mapped() = s;
+    sessions_.insert(std::move(node));
+    byUser_[s.UserId] = KeyOf(address, port);
+    out.Send(address, port, encode(AcceptedReply(account, s)));
+    TableNumbered(s.TableNumber).SendSnapshotTo(s.UserId, pending_);
+    Deliver(pending_, out);
 }
 
 LoginReply GameService::AcceptedReply(const Account& account, const Session& s) const {
@@ -337,7 +361,8 @@ void GameService::AnswerStrayHeartbeat(std::uint32_t address, std::uint16_t port
                                        UdpEndpoint& out) {
     const auto beat = decode<Heartbeat>(bytes);
     // A client still waiting for its login's answer beats with no table key: nothing to tell it.
-    if (!beat || beat->tableKey == 0) return;
+    // Nor is the socket a player came back from told anything: the player is seated elsewhere.
+    if (!beat || beat->tableKey == 0 || byUser_.contains(beat->userId)) return;
     PlayerLeft gone;
     gone.position = -1;
     gone.reason = LeaveReason::NoSession;

@@ -61,6 +61,10 @@ private:
     // A refused login's reply, within the budget of replies to strangers.
     void Refuse(std::uint32_t address, std::uint16_t port, std::uint8_t result, const std::string& why,
                 std::int64_t nowMs, UdpEndpoint& out);
+    // A seated player logging in again from another address or port: the new socket gets the
+    // session, the seat and the running hand, with a new table key; nobody at the table notices.
+    void TakeOver(const Account& account, std::uint32_t address, std::uint16_t port, std::int64_t nowMs,
+                  UdpEndpoint& out);
     LoginReply AcceptedReply(const Account& account, const Session& s) const;
     void RegisterHandlers();
     void Refused(const Session& s, const char* what);

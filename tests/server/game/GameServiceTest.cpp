@@ -149,21 +149,59 @@ TEST_F(GameServiceTest, ASeventhPlayerIsSeatedAtTheNextTableAndEveryLoginIsAnswe
     EXPECT_EQ(service.SessionCount(), 12u);
 }
 
-TEST_F(GameServiceTest, ARepeatedLoginKeepsTheSessionAndALoginElsewhereReplacesIt) {
+TEST_F(GameServiceTest, ARepeatedLoginFromTheSameSocketKeepsTheSession) {
     const LoginReply first = Login(addrA, 1, "pw1", 6);
     const LoginReply again = Login(addrA, 1, "pw1", 6);
     EXPECT_EQ(again.tableKey, first.tableKey);
     EXPECT_EQ(again.player.position, 6);
     EXPECT_EQ(net.To<TableSnapshot>(addrA).size(), 1u);
     EXPECT_TRUE(net.To<PlayerLeft>(addrA).empty());
+}
 
-    Login(addrB, 2, "pw2", 7);
-    const LoginReply moved = Login(addrX, 1, "pw1", 6);
-    EXPECT_NE(moved.tableKey, first.tableKey);
+TEST_F(GameServiceTest, ALoginFromANewSocketTakesOverTheSeatAndTheRunningHand) {
+    StartRound();
+    const auto total = db.TotalCoins();
+    const auto pot = service.TableOf(1)->Pot();
+    // Player 1, dealt and to act, comes back from another address with a position of no meaning.
+    const LoginReply back = Login(addrX, 1, "pw1", 30);
+    EXPECT_EQ(back.result, 0);
+    EXPECT_EQ(back.player.position, 6) << "the same seat";
+    EXPECT_NE(back.tableKey, 0);
+    EXPECT_NE(back.tableKey, keyA);
+    const auto snapshot = net.To<TableSnapshot>(addrX);
+    ASSERT_EQ(snapshot.size(), 1u);
+    EXPECT_EQ(snapshot[0].players[0].userId, 1u);
+    EXPECT_EQ(snapshot[0].players[1].userId, 2u);
+    EXPECT_TRUE(net.To<TableSnapshot>(addrB).empty());
+    for (const auto& sent : net.sent)
+        EXPECT_EQ(sent.Address, addrX) << "neither the table nor the old socket hears of it";
+    EXPECT_TRUE(service.TableOf(1)->RoundRunning());
+    EXPECT_EQ(service.TableOf(1)->CurrentSeat(), 0);
+    EXPECT_EQ(service.TableOf(1)->Pot(), pot);
     EXPECT_EQ(service.SessionCount(), 2u);
+
+    // The old socket and its key count no more, nor is its heartbeat answered.
     net.sent.clear();
-    From(addrA, ReadyRequest{1, first.tableKey, 6});
-    EXPECT_TRUE(net.sent.empty()) << "the old socket is no longer the player's";
+    From(addrA, BetRequest{1, 6, keyA, 10, false});
+    From(addrA, Heartbeat{1, keyA});
+    From(addrX, BetRequest{1, 6, keyA, 10, false});
+    EXPECT_TRUE(net.sent.empty());
+    // The new socket plays the hand on.
+    From(addrX, BetRequest{1, 6, back.tableKey, 10, false});
+    ASSERT_EQ(net.To<BetMade>(addrB).size(), 1u);
+    EXPECT_EQ(net.To<BetMade>(addrX).size(), 1u);
+    EXPECT_TRUE(net.To<BetMade>(addrA).empty());
+    EXPECT_EQ(db.TotalCoins(), total);
+}
+
+TEST_F(GameServiceTest, AnotherPlayersLoginFromATakenSocketEndsTheFormerSession) {
+    keyA = Login(addrA, 1, "pw1", 6).tableKey;
+    Login(addrB, 2, "pw2", 7);
+    net.sent.clear();
+    EXPECT_EQ(Login(addrA, 2, "pw2", 7).result, 0) << "player 2 moves to player 1's socket";
+    EXPECT_EQ(net.To<PlayerLeft>(addrA).front().position, 6) << "player 1 is told first";
+    EXPECT_EQ(service.SessionCount(), 1u);
+    EXPECT_EQ(service.TableOf(1), nullptr);
 }
 
 TEST_F(GameServiceTest, ForgedShortAndOutOfTurnDatagramsChangeNothing) {
