@@ -3,11 +3,12 @@
 // clock: the server's loop hands it every datagram of a slot's port, with that port's endpoint to
 // answer and forward through, and the room service tells it who is who.
 //
-// Every datagram is untrusted. Audio is taken only from the member who holds the slot, checked
-// by its session key and source address, never twice, and within the slot's rate; it goes out
-// once to each subscriber of the slot in the speaker's room, with the key blanked in place, and
-// is never copied. Anything else is dropped and counted without a word back; only a member's own
-// subscribe is answered, with a record no longer than the request.
+// Every datagram is untrusted. Audio and video are taken only from the member who holds the slot,
+// checked by its session key and source address, never twice, and within the slot's rate for that
+// kind; they go out once to each subscriber of the slot in the speaker's room who wants that kind,
+// with the key blanked in place, and are never copied. A listener's key request goes on to the
+// speaker at most once a second per slot. Anything else is dropped and counted without a word back;
+// only a member's own subscribe is answered, with a record no longer than the request.
 #include "platform/av/MediaFormat.h"
 #include "platform/av/SequenceWindow.h"
 #include "server/core/UdpEndpoint.h"
@@ -33,8 +34,8 @@ struct MediaMember {
 
 struct MediaCounters {
     std::uint64_t received = 0;
-    std::uint64_t forwarded = 0; // audio records taken from their speaker
-    std::uint64_t sent = 0;      // datagrams sent: forwarded copies and slot states
+    std::uint64_t forwarded = 0; // audio and video records taken from their speaker
+    std::uint64_t sent = 0;      // datagrams sent: forwarded copies, slot states, key requests
     std::uint64_t malformed = 0;
     std::uint64_t wrongPort = 0; // a slot other than the port's
     std::uint64_t stranger = 0;  // not a member, a wrong key or another address
@@ -42,7 +43,8 @@ struct MediaCounters {
     std::uint64_t replayed = 0;
     std::uint64_t overRate = 0;
     std::uint64_t subscribes = 0;
-    std::uint64_t expired = 0; // subscriptions forgotten for want of a refresh
+    std::uint64_t expired = 0;     // subscriptions forgotten for want of a refresh
+    std::uint64_t keyRequests = 0; // passed on to a speaker
 
     std::uint64_t Dropped() const {
         return malformed + wrongPort + stranger + notSpeaker + replayed + overRate;
@@ -53,9 +55,15 @@ class MediaRelay final {
 public:
     using Lookup = std::function<std::optional<MediaMember>(std::uint32_t userId)>;
 
-    // A slot's speaker may send this many bytes a second (64 kbit/s), in bursts of up to kBurst.
+    // A slot's speaker may send this many bytes of audio a second (64 kbit/s), in bursts of up to
+    // kBurstBytes,
     static constexpr std::int64_t kRateBytesPerSecond = 8000;
     static constexpr std::int64_t kBurstBytes = 8000;
+    // and of video twice the encoder's 128 kbit/s, in bursts that hold a key frame or two.
+    static constexpr std::int64_t kVideoRateBytesPerSecond = 32000;
+    static constexpr std::int64_t kVideoBurstBytes = 32000;
+    // A speaker is asked for a key frame at most this often per slot.
+    static constexpr std::int64_t kKeyRequestGapMs = 1000;
     // A subscription lives this long after its last refresh.
     static constexpr std::int64_t kSubscriptionMs = 15000;
     // Slot states a member may be sent per second.
@@ -84,21 +92,39 @@ private:
         std::int64_t refreshedMs = 0;
         double stateTokens = kStatesPerSecond;
     };
+    // One kind of a speaker's records: which numbers were seen and how much rate is left.
+    struct Flow {
+        media::SequenceWindow window;
+        double rateTokens = 0;
+        std::int64_t refilledMs = 0;
+    };
     struct Stream {
         std::vector<Subscriber> subscribers;
-        std::uint32_t speaker = 0; // whose sequence numbers the window holds
+        std::uint32_t speaker = 0; // whose sequence numbers the windows hold
         std::uint32_t key = 0;
-        media::SequenceWindow window;
-        double rateTokens = kBurstBytes;
-        std::int64_t refilledMs = 0;
+        Flow audio;
+        Flow video;
+        // Where the speaker's video comes from, for key requests; 0 before its first video.
+        std::uint32_t videoAddress = 0;
+        std::uint16_t videoPort = 0;
+        std::int64_t keyRequestedMs = 0;
+        bool keyRequested = false;
+        std::uint32_t keySequence = 0;
     };
     using RoomStreams = std::array<Stream, 2>;
 
-    void OnAudio(std::uint8_t slot, const media::Header& h, const MediaMember& m,
-                 std::span<std::uint8_t> bytes, UdpEndpoint& out, std::int64_t nowMs);
+    void OnMedia(std::uint8_t slot, const media::Header& h, const MediaMember& m, std::uint32_t address,
+                 std::uint16_t port, std::span<std::uint8_t> bytes, UdpEndpoint& out, std::int64_t nowMs);
     void OnSubscribe(std::uint8_t slot, const media::Header& h, const MediaMember& m, std::uint32_t address,
                      std::uint16_t port, UdpEndpoint& out, std::int64_t nowMs);
-    bool WithinRate(Stream& s, std::size_t bytes, std::int64_t nowMs);
+    void OnKeyRequest(std::uint8_t slot, const media::Header& h, const MediaMember& m, UdpEndpoint& out,
+                      std::int64_t nowMs);
+    // Asks the slot's speaker for a key frame, unless it was asked less than a second ago. Only
+    // `holder`, who holds the slot now, is asked: the video port may still be the last speaker's.
+    void RequestKeyFrame(std::uint8_t slot, Stream& s, std::uint32_t holder, UdpEndpoint& out,
+                         std::int64_t nowMs);
+    static bool WithinRate(Flow& f, std::size_t bytes, std::int64_t rate, std::int64_t burst,
+                           std::int64_t nowMs);
 
     Lookup lookup_;
     std::unordered_map<std::int32_t, RoomStreams> rooms_;

@@ -1,8 +1,9 @@
 // Any sequence of room requests and media datagrams, from three players and a stranger, with the
 // clock moving between them, must never crash the relay, never send the stranger anything, never
-// send more than the speaker's record to each listener plus one slot state per subscribe, and
-// never let a key out: everything it sends is a well-formed record with a key of 0. The input is
-// read as a list of operations so that records can carry the keys the logins handed out.
+// send more than the speaker's record to each listener plus one slot state per subscribe and the
+// key requests it passes on, and never let a key out: everything it sends is a well-formed record
+// with a key of 0. The input is read as a list of operations so that records can carry the keys
+// the logins handed out.
 #include "platform/av/MediaFormat.h"
 #include "room/uavProtocol.h"
 #include "server/core/Accounts.h"
@@ -85,12 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 2:
         case 3: {
-            const auto kind = op % 6 == 2 ? media::Kind::Audio : media::Kind::Subscribe;
-            std::vector<std::uint8_t> payload(kind == media::Kind::Audio ? 1 + in.byte() % 40 : 0, 0x11);
+            // Bit 6 turns audio into video and a subscribe into a key request.
+            const bool other = (op & 0x40) != 0;
+            const auto kind = op % 6 == 2 ? (other ? media::Kind::Video : media::Kind::Audio)
+                                          : (other ? media::Kind::KeyRequest : media::Kind::Subscribe);
+            const bool carries = kind == media::Kind::Audio || kind == media::Kind::Video;
+            std::vector<std::uint8_t> payload(carries ? 1 + in.byte() % 40 : 0, 0x11);
             std::array<std::uint8_t, media::kMaxDatagram> record{};
             const media::Header h{
                 kind, static_cast<std::uint8_t>(in.byte() % 3), in.byte(), user, key, in.byte(), 0};
-            const std::size_t n = media::WriteRecord(h, payload, record);
+            const std::size_t n =
+                kind == media::Kind::Video
+                    ? media::WriteVideoRecord(
+                          h, {h.sequence, 0, 1, static_cast<std::uint16_t>(payload.size())}, payload, record)
+                    : media::WriteRecord(h, payload, record);
             room.OnMediaDatagram(static_cast<std::uint8_t>(1 + (op >> 3) % 2), loopback, mediaPort,
                                  std::span(record.data(), n), net);
             break;
@@ -110,7 +119,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const auto& c = room.Relay().Counters();
-    // One copy per listener of each forwarded record, one state per subscribe, and no more.
-    if (net.mediaSent > c.forwarded * players + c.subscribes) std::abort();
+    // One copy per listener of each forwarded record, one state per subscribe, the key requests
+    // passed on, and no more.
+    if (net.mediaSent > c.forwarded * players + c.subscribes + c.keyRequests) std::abort();
     return 0;
 }

@@ -84,6 +84,14 @@ protected:
     Bytes Audio(const Member& m, std::uint32_t sequence, std::uint8_t slot = 1, std::size_t payload = 60) {
         return Record(media::Kind::Audio, slot, m.userId, m.key, sequence, 0, payload);
     }
+    // One single-fragment video frame of `size` bytes.
+    static Bytes Video(const Member& m, std::uint32_t sequence, std::size_t size = 500) {
+        Bytes bytes(media::kMaxDatagram);
+        const Bytes vp8(size, 0x9D);
+        bytes.resize(media::WriteVideoRecord({media::Kind::Video, 0, 0, m.userId, m.key, sequence, 0},
+                                             {sequence, 0, 1, static_cast<std::uint16_t>(size)}, vp8, bytes));
+        return bytes;
+    }
     void Subscribe(const Member& m, std::uint8_t slot = 1, std::uint8_t wants = media::kWantAudio) {
         Media(Record(media::Kind::Subscribe, slot, m.userId, m.key, 1, wants), slot, kLocal, m.mediaPort);
     }
@@ -249,6 +257,116 @@ TEST_F(MediaRelayTest, SlotStatesAreAnsweredAtMostFourTimesASecond) {
     for (int i = 0; i < 10; ++i)
         Subscribe(b);
     EXPECT_EQ(media.Take().size(), 2u);
+}
+
+TEST_F(MediaRelayTest, VideoGoesOnlyToThoseWhoWantItAndAudioOnlyToThoseWhoWantThat) {
+    Subscribe(b, 1, media::kWantAudio | media::kWantVideo);
+    Subscribe(c, 1, media::kWantAudio);
+    Subscribe(d, 1, media::kWantVideo); // another room: never
+    media.Take();
+    const Bytes frame = Video(a, 1);
+    Media(frame, 1, kLocal, 7100);
+    const auto sent = media.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].port, b.mediaPort);
+    Bytes expected = frame;
+    expected[media::kSlotOffset] = 1;
+    std::fill_n(expected.begin() + media::kKeyOffset, 4, 0);
+    EXPECT_EQ(sent[0].bytes, expected);
+    // Audio and video number their records each on their own.
+    Media(Audio(a, 1), 1, kLocal, 7000);
+    EXPECT_EQ(Ports(), (std::vector<std::uint16_t>{b.mediaPort, c.mediaPort}));
+    Subscribe(c, 1, media::kWantVideo); // c now wants video and no audio
+    media.Take();
+    Media(Audio(a, 2), 1, kLocal, 7000);
+    EXPECT_EQ(Ports(), std::vector<std::uint16_t>{b.mediaPort});
+    Media(Video(a, 2), 1, kLocal, 7100);
+    EXPECT_EQ(Ports(), (std::vector<std::uint16_t>{b.mediaPort, c.mediaPort}));
+    // Only the slot holder's video, never twice.
+    Media(Video(a, 2), 1, kLocal, 7100);
+    Media(Video(b, 3), 1, kLocal, 7100);
+    EXPECT_TRUE(media.Take().empty());
+    EXPECT_EQ(room.Relay().Counters().replayed, 1u);
+    EXPECT_EQ(room.Relay().Counters().notSpeaker, 1u);
+}
+
+TEST_F(MediaRelayTest, KeyRequestsReachTheSpeakersVideoPortAtMostOnceASecond) {
+    Subscribe(b, 1, media::kWantAudio | media::kWantVideo);
+    Subscribe(c, 1, media::kWantAudio);
+    media.Take();
+    const Bytes request = Record(media::Kind::KeyRequest, 0, b.userId, b.key, 1);
+    // Before any video there is nowhere to send it.
+    Media(request, 1, kLocal, b.mediaPort);
+    EXPECT_TRUE(media.Take().empty());
+    Media(Video(a, 1), 1, kLocal, 7100);
+    media.Take();
+
+    const auto keyRequestsTo = [&](std::uint16_t port) {
+        std::size_t n = 0;
+        for (const Sent& s : media.Take()) {
+            const auto r = media::Decode(s.bytes);
+            if (r && r->header.kind == media::Kind::KeyRequest && s.port == port) {
+                EXPECT_EQ(r->header.key, 0u);
+                EXPECT_EQ(r->header.userId, 0u);
+                ++n;
+            }
+        }
+        return n;
+    };
+    for (int i = 0; i < 5; ++i)
+        Media(request, 1, kLocal, b.mediaPort);
+    EXPECT_EQ(keyRequestsTo(7100), 1u);
+    Now(1000 + MediaRelay::kKeyRequestGapMs - 1);
+    Media(request, 1, kLocal, b.mediaPort);
+    EXPECT_EQ(keyRequestsTo(7100), 0u);
+    Now(1000 + MediaRelay::kKeyRequestGapMs);
+    Media(request, 1, kLocal, b.mediaPort);
+    EXPECT_EQ(keyRequestsTo(7100), 1u);
+
+    // A listener who newly wants video asks on its own; one who does not take video, the speaker
+    // itself, a member of another room and a stranger cannot ask at all.
+    Now(5000);
+    Subscribe(c, 1, media::kWantAudio | media::kWantVideo);
+    EXPECT_EQ(keyRequestsTo(7100), 1u);
+    Now(7000);
+    const std::uint64_t droppedBefore = room.Relay().Counters().Dropped();
+    Subscribe(c, 1, media::kWantAudio);
+    media.Take();
+    for (const Member* m : {&c, &a, &d})
+        Media(Record(media::Kind::KeyRequest, 0, m->userId, m->key, 2), 1, kLocal, m->mediaPort);
+    Media(Record(media::Kind::KeyRequest, 0, b.userId, b.key + 1, 2), 1, kLocal, b.mediaPort);
+    Media(Record(media::Kind::KeyRequest, 0, b.userId, b.key, 2), 1, kOther, b.mediaPort);
+    EXPECT_TRUE(media.Take().empty());
+    EXPECT_EQ(room.Relay().Counters().Dropped() - droppedBefore, 5u);
+    EXPECT_EQ(room.Relay().Counters().keyRequests, 3u);
+    // A new speaker's video port is not known until its own video comes.
+    Mic(a, RoomCode::MicDown);
+    Mic(c, RoomCode::MicUp);
+    Now(9000);
+    Media(request, 1, kLocal, b.mediaPort);
+    EXPECT_EQ(keyRequestsTo(7100), 0u);
+}
+
+TEST_F(MediaRelayTest, VideoHasARateCapOfItsOwnAndAudioGoesOnBesideIt) {
+    Subscribe(b, 1, media::kWantAudio | media::kWantVideo);
+    media.Take();
+    // One second of video at twice the cap: 20 frames of 3200 bytes in 1100-byte fragments.
+    std::uint32_t sequence = 0, audioSequence = 0;
+    std::size_t videoPassed = 0, audioPassed = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        Now(2000 + frame * 50);
+        for (int fragment = 0; fragment < 3; ++fragment)
+            Media(Video(a, ++sequence, 1100), 1, kLocal, 7100);
+        videoPassed += media.Take().size();
+        Media(Audio(a, ++audioSequence, 1, 100), 1, kLocal, 7000);
+        audioPassed += media.Take().size();
+    }
+    const std::size_t budget =
+        (MediaRelay::kVideoBurstBytes + MediaRelay::kVideoRateBytesPerSecond) / 1128 + 1;
+    EXPECT_LE(videoPassed, budget);
+    EXPECT_GE(videoPassed, budget - 3);
+    EXPECT_EQ(audioPassed, 20u);
+    EXPECT_EQ(room.Relay().Counters().overRate, 60u - videoPassed);
 }
 
 } // namespace
