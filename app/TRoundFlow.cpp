@@ -431,14 +431,7 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     }
 
     w_.Seat(kLocalSeat).ShowCards(TZjhUser::CardMode::FaceUp);
-    HidePopups();
-    HideCompareButtons();
-    w_.BetLabel(0)->SetCaption(QStringLiteral("0"));
-    w_.BetLabel(1)->SetCaption(QString());
-    w_.FollowButton()->SetVisible(false);
-    w_.LookButton()->SetVisible(false);
-    w_.FoldButton()->SetVisible(false);
-    w_.ReadyButton()->SetVisible(true);
+    ShowBetweenRounds();
     const std::int64_t needed = kAntesToStay * w_.Common().TableParams[TBetState::Ante];
     if (w_.Seat(kLocalSeat).Coins() < needed && onTooFewCoins) onTooFewCoins();
 }
@@ -456,8 +449,6 @@ void TRoundFlow::ResetTable() {
         seat.RevealAtEnd = false;
         seat.StartCountdown(0, false);
     }
-    HidePopups();
-    HideCompareButtons();
     for (int i = 0; i < 3; ++i)
         w_.ResultLine(i)->SetVisible(false);
     w_.EndScreen().ShowPanel(false);
@@ -468,6 +459,12 @@ void TRoundFlow::ResetTable() {
     w_.UnitLabel(0)->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
     w_.UnitLabel(1)->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
     ShowStake();
+    ShowBetweenRounds();
+}
+
+void TRoundFlow::ShowBetweenRounds() {
+    HidePopups();
+    HideCompareButtons();
     w_.BetLabel(0)->SetCaption(QStringLiteral("0"));
     w_.BetLabel(1)->SetCaption(QString());
     w_.FollowButton()->SetVisible(false);

@@ -86,6 +86,8 @@ private:
     // The turn goes to the player at `nextPosition`, whose countdown starts.
     void PassTurn(std::int32_t nextPosition, TurnButtons buttons);
     void ResetSeatAfterRound(TZjhUser& seat);
+    // No round: no popups, no turn buttons or labels, the ready button up.
+    void ShowBetweenRounds();
 
     TFrmZjh& w_;
     Animations anim_;
