@@ -83,4 +83,10 @@ void MediaSocket::Wake() {
         const auto written = ::write(wake_, &one, sizeof one);
 }
 
+void MediaSocket::ClearWake() {
+    std::uint64_t count = 0;
+    if (wake_ >= 0) [[maybe_unused]]
+        const auto read = ::read(wake_, &count, sizeof count);
+}
+
 } // namespace zjh::voice

@@ -26,8 +26,10 @@ public:
     // One waiting datagram: its length, or nothing when none waits. A datagram longer than
     // `buffer` comes back with its full length, which the caller drops.
     std::optional<std::size_t> Receive(std::span<std::uint8_t> buffer);
-    // Any thread: the current or next wait ends with Woken.
+    // Any thread: the current or next wait ends with Woken, and so does every wait after it until
+    // the waiting thread calls ClearWake.
     void Wake();
+    void ClearWake();
 
     static std::int64_t NowUs();
 

@@ -6,6 +6,7 @@
 #include "platform/av/VoiceSender.h"
 
 #include <cstdlib>
+#include <string_view>
 
 namespace zjh {
 
@@ -23,6 +24,13 @@ std::shared_ptr<IZelAvRecv> VoiceAvEngine::CreateZelAvReceiver() {
 std::unique_ptr<IZelAvEngine> MakeClientAvEngine(VoiceEngineConfig config) {
     if (config.microphoneWav.empty())
         if (const char* wav = std::getenv(kMicrophoneWavVariable)) config.microphoneWav = wav;
+    if (!config.camera && !config.testCard)
+        if (const char* camera = std::getenv(kCameraVariable); camera && *camera) {
+            if (std::string_view(camera) == kTestCardName)
+                config.testCard = true;
+            else
+                config.cameraDevice = camera;
+        }
     const bool canSpeak = !config.microphoneWav.empty() || config.microphone || voice::HasCaptureDevice();
     const bool canHear = config.speaker || WaveDevice::Acquire()->Usable();
     if (!canSpeak && !canHear) {

@@ -8,6 +8,7 @@
 // reads the levels.
 #include "platform/av/IZelAvEngine.h"
 #include "platform/av/JitterBuffer.h"
+#include "platform/av/VideoDevices.h"
 #include "platform/av/VoiceDevices.h"
 
 #include <cstdint>
@@ -26,6 +27,10 @@ struct VoiceTap {
     std::function<void(const voice::JitterBuffer::Due& due, std::span<const std::int16_t> pcm,
                        std::int64_t us)>
         played;
+    // A camera picture is handed to the video encoder (its frame number, the picture, when).
+    std::function<void(std::uint32_t frame, const video::Picture& picture, std::int64_t us)> captured;
+    // A decoded picture is handed to the frame handler (its frame number, the 76,032 bytes, when).
+    std::function<void(std::uint32_t frame, std::span<const std::uint8_t> bgr, std::int64_t us)> shown;
 };
 
 struct VoiceEngineConfig {
@@ -36,6 +41,13 @@ struct VoiceEngineConfig {
     // Tests put their own devices in; null: the real ones.
     std::function<std::unique_ptr<voice::IMicrophone>()> microphone;
     std::function<std::unique_ptr<voice::ISpeaker>()> speaker;
+    // The camera: the test card when set; otherwise the V4L2 device named here, when it exists;
+    // otherwise no video (voice only, the preview stays idle). Tests put their own in.
+    bool testCard = false;
+    std::string cameraDevice = "/dev/video0";
+    std::function<std::unique_ptr<video::ICamera>()> camera;
+    // Pictures a second, 1 to 15.
+    int framesPerSecond = 10;
     VoiceTap tap;
 };
 
@@ -51,10 +63,14 @@ private:
 
 // The environment variable that names a WAV file to speak instead of the microphone.
 inline constexpr const char* kMicrophoneWavVariable = "ZJH_MIC_WAV";
+// The environment variable that chooses the camera: "testcard" for the engine's test card, or a
+// V4L2 device's path.
+inline constexpr const char* kCameraVariable = "ZJH_CAMERA";
+inline constexpr const char* kTestCardName = "testcard";
 
 // The client's engine: the voice engine, with the microphone WAV from the configuration or else
-// from ZJH_MIC_WAV; the silent engine when there is no sound at all (no output, no capture device,
-// no WAV), which the log says once.
+// from ZJH_MIC_WAV and the camera from ZJH_CAMERA when the configuration names none; the silent engine when
+// there is no sound at all (no output, no capture device, no WAV), which the log says once.
 std::unique_ptr<IZelAvEngine> MakeClientAvEngine(VoiceEngineConfig config);
 
 } // namespace zjh

@@ -2,6 +2,7 @@
 
 #include "platform/av/MediaFormat.h"
 #include "platform/av/OpusVoice.h"
+#include "platform/av/VideoPlayback.h"
 #include "platform/av/VoiceLevel.h"
 #include "platform/av/VoiceTimings.h"
 
@@ -34,7 +35,7 @@ public:
             if (now >= nextSubscribe) {
                 // Nobody answers: the relay does not know this player (yet); wait for the next Start.
                 if (!stateKnown_ && tries_ >= kSubscribeTries) break;
-                Subscribe(media::kWantAudio);
+                Subscribe(owner_.wants_);
                 ++tries_;
                 nextSubscribe = now + Us(stateKnown_ ? kSubscribeRefresh : kSubscribeRetry);
             }
@@ -44,7 +45,12 @@ public:
             const std::int64_t deadline =
                 buffer_->Playing() ? std::min(nextSubscribe, buffer_->NextDueUs()) : nextSubscribe;
             const auto wait = socket.WaitUntil(deadline);
-            if (wait == MediaSocket::Wait::Woken) break;
+            if (wait == MediaSocket::Wait::Woken) {
+                if (owner_.halting_) break;
+                socket.ClearWake();
+                ApplySwitches();
+                continue;
+            }
             if (wait == MediaSocket::Wait::Ready && !Drain(socket, nextSubscribe)) break;
         }
         // The relay may forget this listener at once rather than after its timeout.
@@ -53,6 +59,24 @@ public:
     }
 
 private:
+    // The switches changed: the relay hears at once, and what is off stops here too.
+    void ApplySwitches() {
+        const std::uint8_t wants = owner_.wants_;
+        if (tries_ > 0) Subscribe(wants);
+        if (!(wants & media::kWantAudio)) {
+            buffer_ = std::make_unique<JitterBuffer>();
+            owner_.level_ = 0;
+        }
+        if (!(wants & media::kWantVideo)) video_.reset();
+    }
+
+    void RequestKeyFrame() {
+        const media::Header h{
+            media::Kind::KeyRequest, media::kAnySlot, 0, owner_.ownUserId_, key_, ++keySequence_, 0};
+        std::array<std::uint8_t, media::kHeaderSize> record{};
+        if (media::WriteRecord(h, {}, record)) owner_.socket_->Send(record);
+    }
+
     void Subscribe(std::uint8_t wants) {
         const media::Header h{
             media::Kind::Subscribe, media::kAnySlot, wants, owner_.ownUserId_, key_, ++subscribeSequence_, 0};
@@ -77,7 +101,20 @@ private:
                 speaker_ = h.userId;
                 if (speaker_ == 0 || speaker_ == owner_.ownUserId_) return false;
                 if (streamOf_ != 0 && streamOf_ != speaker_) NewStream(0);
+                if (videoOf_ != speaker_) video_.reset();
+            } else if (h.kind == media::Kind::Video) {
+                if (!(owner_.wants_ & media::kWantVideo)) continue; // still in flight from before
+                if (stateKnown_ && h.userId != speaker_) {
+                    ++owner_.dropped_;
+                    continue;
+                }
+                if (!video_ || videoOf_ != h.userId) {
+                    video_ = std::make_unique<video::VideoPlayback>(*owner_.config_, owner_.frames_);
+                    videoOf_ = h.userId;
+                }
+                if (video_->Take(*record, MediaSocket::NowUs())) RequestKeyFrame();
             } else if (h.kind == media::Kind::Audio) {
+                if (!(owner_.wants_ & media::kWantAudio)) continue;
                 if (stateKnown_ && h.userId != speaker_) {
                     // The old speaker's frames still in flight after the slot changed hands.
                     ++owner_.dropped_;
@@ -132,6 +169,9 @@ private:
     bool stateKnown_ = false;
     std::uint32_t speaker_ = 0;  // who the relay says holds the slot
     std::uint32_t streamOf_ = 0; // whose frames the buffer holds
+    std::uint32_t videoOf_ = 0;  // whose pictures video_ puts together
+    std::unique_ptr<video::VideoPlayback> video_;
+    std::uint32_t keySequence_ = 0;
     std::unique_ptr<JitterBuffer> buffer_ = std::make_unique<JitterBuffer>();
     OpusVoiceDecoder decoder_;
     VoiceLevel meter_;
@@ -152,7 +192,7 @@ void VoiceReceiver::Start(std::uint32_t ownUserId, std::uint32_t serverAddress, 
     address_ = serverAddress;
     port_ = mediaPort;
     key_ = config_->sessionKey ? config_->sessionKey() : 0;
-    if (audioOn_) Launch();
+    if (audioOn_ || videoOn_) Launch();
 }
 
 void VoiceReceiver::Stop() {
@@ -164,11 +204,15 @@ void VoiceReceiver::Idle() {
     if (finished_ && worker_.joinable()) Halt();
 }
 
-void VoiceReceiver::SetSwitches(bool, bool audio) {
-    if (audio == audioOn_) return;
+void VoiceReceiver::SetSwitches(bool video, bool audio) {
+    if (audio == audioOn_ && video == videoOn_) return;
     audioOn_ = audio;
-    if (!audio)
+    videoOn_ = video;
+    wants_ = static_cast<std::uint8_t>((audio ? media::kWantAudio : 0) | (video ? media::kWantVideo : 0));
+    if (!audio && !video)
         Halt();
+    else if (worker_.joinable() && !finished_)
+        socket_->Wake();
     else if (started_)
         Launch();
 }
@@ -176,12 +220,14 @@ void VoiceReceiver::SetSwitches(bool, bool audio) {
 void VoiceReceiver::Launch() {
     Halt();
     finished_ = false;
+    halting_ = false;
     socket_ = std::make_unique<MediaSocket>();
     worker_ = std::thread([this, key = key_] { Run(key); });
 }
 
 void VoiceReceiver::Halt() {
     if (worker_.joinable()) {
+        halting_ = true;
         socket_->Wake();
         worker_.join();
     }

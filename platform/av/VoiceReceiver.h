@@ -1,8 +1,9 @@
 #pragma once
-// The voice engine's receiver of one speaker slot. While started with its sound on, a thread of
-// its own subscribes at the relay, learns who holds the slot, and plays that speaker's frames
-// through a jitter buffer; for a free slot, or the player's own, it ends at once and nothing runs
-// until the next Start. Sound switched off ends the thread and the subscription too.
+// The voice engine's receiver of one speaker slot. While started with its sound or its video on, a
+// thread of its own subscribes at the relay to what is on, learns who holds the slot, plays that
+// speaker's frames through a jitter buffer and shows its pictures; for a free slot, or the
+// player's own, it ends at once and nothing runs until the next Start. A switch turned off tells
+// the relay to stop sending that kind; both off end the thread and the subscription.
 #include "platform/av/MediaSocket.h"
 #include "platform/av/UiFrameDelivery.h"
 #include "platform/av/VoiceAvEngine.h"
@@ -24,7 +25,7 @@ public:
     void Stop() override;
     // A thread that ended on its own (a free slot, a relay that does not answer) is joined here.
     void Idle() override;
-    // Audio off ends the listening; video has nothing to switch until there is video.
+    // What is switched off is neither decoded nor sent by the relay any longer.
     void SetSwitches(bool video, bool audio) override;
 
     // Datagrams the thread dropped: not a record, or a speaker other than the slot's.
@@ -37,9 +38,13 @@ private:
     void Run(std::uint32_t key);
 
     std::shared_ptr<const VoiceEngineConfig> config_;
-    UiFrameDelivery frames_; // the slot's pictures, once there is video
+    UiFrameDelivery frames_; // the slot's pictures
     bool started_ = false;
     bool audioOn_ = true;
+    bool videoOn_ = true;
+    // What the thread subscribes to; a Wake without halting_ tells it that this changed.
+    std::atomic<std::uint8_t> wants_{0x03};
+    std::atomic<bool> halting_{false};
     std::uint32_t ownUserId_ = 0;
     std::uint32_t address_ = 0;
     std::uint16_t port_ = 0;

@@ -31,9 +31,11 @@ void VoiceSender::Start(std::uint32_t ownUserId, std::uint32_t serverAddress, st
     const std::uint32_t key = config_->sessionKey ? config_->sessionKey() : 0;
     stop_.Clear();
     worker_ = std::thread([this, key] { Run(key); });
+    video_.Start(ownUserId, serverAddress, mediaPort, key);
 }
 
 void VoiceSender::Stop() {
+    video_.Stop();
     if (!worker_.joinable()) return;
     stop_.Raise();
     worker_.join();

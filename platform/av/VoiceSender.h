@@ -1,7 +1,9 @@
 #pragma once
 // The voice engine's sender: while started, a thread of its own records a frame every 20 ms,
-// measures it for the meter, encodes it and sends it to the slot's media port.
+// measures it for the meter, encodes it and sends it to the slot's media port; the camera's
+// pictures go beside it from the video sender's thread.
 #include "platform/av/UiFrameDelivery.h"
+#include "platform/av/VideoSender.h"
 #include "platform/av/VoiceAvEngine.h"
 #include "platform/av/VoiceStop.h"
 
@@ -26,7 +28,8 @@ private:
     std::unique_ptr<IMicrophone> OpenMicrophone() const;
 
     std::shared_ptr<const VoiceEngineConfig> config_;
-    UiFrameDelivery frames_; // the camera's pictures, once there is a camera
+    UiFrameDelivery frames_; // the camera's pictures, for the player's own preview
+    video::VideoSender video_{config_, frames_};
     std::uint32_t ownUserId_ = 0;
     std::uint32_t address_ = 0;
     std::uint16_t port_ = 0;

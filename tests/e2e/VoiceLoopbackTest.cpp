@@ -217,7 +217,7 @@ TEST_F(VoiceLoopbackTest, HostileDatagramsGetNoReplyAndTheStreamGoesOn) {
     EXPECT_GE(c.correlation, 0.9);
 }
 
-TEST_F(VoiceLoopbackTest, AReceiverListensOnlyToATakenSlotOfAnotherPlayerWithItsSoundOn) {
+TEST_F(VoiceLoopbackTest, AReceiverListensOnlyToATakenSlotOfAnotherPlayerWithItsSoundOrVideoOn) {
     VoiceRelayHarness relay;
     VoiceEngineConfig listening;
     listening.sessionKey = [&relay] { return relay.ListenerKey(); };
@@ -235,13 +235,17 @@ TEST_F(VoiceLoopbackTest, AReceiverListensOnlyToATakenSlotOfAnotherPlayerWithIts
     EXPECT_EQ(waitFor(0), 0u);
     EXPECT_EQ(relay.Counters().subscribes, 2u); // the subscribe and its end, nothing since
     receiver->Idle();
-    // Slot 1 is taken: it listens until its sound goes off, and again once it is back on.
+    // Slot 1 is taken: it listens until its sound and its video are off, and again once one of
+    // them is back on.
     receiver->Stop();
     receiver->Start(VoiceRelayHarness::kListener, VoiceRelayHarness::kLocal, relay.SlotPort(1));
     EXPECT_EQ(waitFor(1), 1u);
     receiver->SetSwitches(true, false);
-    EXPECT_EQ(waitFor(0), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(relay.Subscriptions(), 1u); // the video still comes
     EXPECT_EQ(receiver->GetLevel(), 0u);
+    receiver->SetSwitches(false, false);
+    EXPECT_EQ(waitFor(0), 0u);
     receiver->SetSwitches(true, true);
     EXPECT_EQ(waitFor(1), 1u);
     receiver->Stop();
