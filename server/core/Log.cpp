@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -13,15 +15,47 @@ namespace zjh::server {
 namespace {
 std::atomic<bool> enabled{true};
 
-// Stranger lines: up to this many in each window of this length.
+// Lines of one kind a stranger or a persisting fault may cause: up to this many in each window.
 constexpr int strangerLines = 20;
-constexpr std::int64_t strangerWindowMs = 60000;
+constexpr int repeatedLines = 5;
+constexpr std::int64_t windowMs = 60000;
+// Kinds are fixed texts of the callers, so there are few; past this many they share one window.
+constexpr std::size_t maxKinds = 64;
 
-std::mutex strangerMutex;
-std::int64_t windowStartMs = 0;
-bool windowOpen = false;
-int linesInWindow = 0;
-std::uint64_t suppressed = 0;
+struct Window {
+    std::int64_t StartMs = 0;
+    bool Open = false;
+    int Lines = 0;
+    std::uint64_t LeftOut = 0;
+};
+
+std::mutex windowMutex;
+std::map<std::string, Window, std::less<>> windows;
+
+// The line to write, with the count of those left out since the last one, or nothing when the
+// kind has had its lines in this window.
+std::optional<std::string> Admit(std::string_view kind, std::string_view text, int lines) {
+    const std::lock_guard lock(windowMutex);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    auto it = windows.find(kind);
+    if (it == windows.end()) it = windows.emplace(windows.size() < maxKinds ? kind : "", Window{}).first;
+    Window& w = it->second;
+    if (!w.Open || now - w.StartMs >= windowMs) {
+        w.Open = true;
+        w.StartMs = now;
+        w.Lines = 0;
+    }
+    if (w.Lines >= lines) {
+        ++w.LeftOut;
+        return std::nullopt;
+    }
+    ++w.Lines;
+    std::string line(text);
+    if (w.LeftOut) line += " (" + std::to_string(std::exchange(w.LeftOut, 0)) + " similar lines left out)";
+    return line;
+}
 } // namespace
 
 void SetLogEnabled(bool on) {
@@ -54,33 +88,14 @@ void LogLine(std::string_view text) {
     }
 }
 
-} // namespace zjh::server
-
-namespace zjh::server {
-
 void LogStranger(std::string_view text) {
     if (!enabled) return;
-    std::string line;
-    {
-        const std::lock_guard lock(strangerMutex);
-        const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count();
-        if (!windowOpen || now - windowStartMs >= strangerWindowMs) {
-            windowOpen = true;
-            windowStartMs = now;
-            linesInWindow = 0;
-        }
-        if (linesInWindow >= strangerLines) {
-            ++suppressed;
-            return;
-        }
-        ++linesInWindow;
-        line.assign(text);
-        if (suppressed)
-            line += " (" + std::to_string(std::exchange(suppressed, 0)) + " similar lines left out)";
-    }
-    LogLine(line);
+    if (const auto line = Admit("stranger", text, strangerLines)) LogLine(*line);
+}
+
+void LogRepeated(std::string_view kind, std::string_view text) {
+    if (!enabled) return;
+    if (const auto line = Admit(kind, text, repeatedLines)) LogLine(*line);
 }
 
 } // namespace zjh::server

@@ -37,7 +37,8 @@ const std::map<std::string, std::set<std::string>>& knownKeys() {
               "firstturnseconds", "turnseconds", "readywaitseconds", "afterroundwaitseconds",
               "heartbeattimeoutseconds", "absentseconds"}},
             {"limits",
-             {"failedloginspersource", "failedloginsperaccount", "repliespersource", "replybytespersecond"}},
+             {"failedloginspersource", "failedloginsperaccount", "repliespersource", "replybytespersecond",
+              "giftspersecond", "chatspersecond", "betspersecond", "refusedpersecond"}},
             {"gifts", {}},
         };
         for (int i = 1; i <= 10; ++i)
@@ -191,6 +192,10 @@ Settings Settings::Parse(std::string_view utf8Text) {
     s.FailedLoginsPerSource = positive(in, "FailedLoginsPerSource", s.FailedLoginsPerSource, "limits");
     s.FailedLoginsPerAccount = positive(in, "FailedLoginsPerAccount", s.FailedLoginsPerAccount, "limits");
     s.RepliesPerSource = positive(in, "RepliesPerSource", s.RepliesPerSource, "limits");
+    s.GiftsPerSecond = positive(in, "GiftsPerSecond", s.GiftsPerSecond, "limits");
+    s.ChatsPerSecond = positive(in, "ChatsPerSecond", s.ChatsPerSecond, "limits");
+    s.BetsPerSecond = positive(in, "BetsPerSecond", s.BetsPerSecond, "limits");
+    s.RefusedPerSecond = positive(in, "RefusedPerSecond", s.RefusedPerSecond, "limits");
     s.ReplyBytesPerSecond = positive(in, "ReplyBytesPerSecond", s.ReplyBytesPerSecond, "limits");
     // A budget smaller than one login reply would refuse every reply to a stranger, good or bad.
     require(s.ReplyBytesPerSecond >= 1024, name("ReplyBytesPerSecond", "limits") + " must be at least 1024");

@@ -30,10 +30,19 @@
 //   ; seat; one who has not readied for this long by then leaves the seat.
 //   AbsentSeconds=300
 //   [limits]
-//   ; Failed logins a minute from one source address, and for one account; more are dropped
-//   ; without checking the password.
+//   ; Failed logins a minute from one source address: past half of them, the address's password
+//   ; checks wait behind everyone else's and run only on an idle processor.
 //   FailedLoginsPerSource=10
+//   ; Failed logins a minute of one account from one address; more are dropped without checking
+//   ; the password. Counted per address, so that failures elsewhere never lock the owner out.
 //   FailedLoginsPerAccount=10
+//   ; Requests a second of one seated player: gifts, chat lines, table actions (ready, bet, look,
+//   ; compare, fold) and refused requests of any kind. Each may come in a burst of five times as
+//   ; many; over it a request is dropped unanswered.
+//   GiftsPerSecond=2
+//   ChatsPerSecond=2
+//   BetsPerSecond=4
+//   RefusedPerSecond=1
 //   ; Replies a second to one source address that has no session (refused logins), and bytes a
 //   ; second of such replies in all; over either nothing is sent.
 //   RepliesPerSource=3
@@ -73,6 +82,10 @@ struct Settings {
     int AbsentSeconds = 300;
     int FailedLoginsPerSource = 10;
     int FailedLoginsPerAccount = 10;
+    int GiftsPerSecond = 2;
+    int ChatsPerSecond = 2;
+    int BetsPerSecond = 4;
+    int RefusedPerSecond = 1;
     int RepliesPerSource = 3;
     int ReplyBytesPerSecond = 32768;
     std::array<GiftItem, 10> Gifts = DefaultGifts();

@@ -30,12 +30,20 @@ std::int32_t newTableKey() {
     return key;
 }
 
+// A player's budget of one kind of request: a burst of five seconds' worth, then the rate. Only
+// players with a session have one, so the buckets are as many as the seats at most.
+TokenBuckets perPlayer(int perSecond) {
+    return TokenBuckets(5.0 * perSecond, perSecond, std::size_t{1} << 24);
+}
+
 } // namespace
 
 GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck, Guards* guards)
     : accounts_(accounts), settings_(settings), deck_(std::move(deck)),
       ownGuards_(guards ? nullptr : std::make_unique<Guards>(settings, accounts)),
-      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_) {
+      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_),
+      gifts_(perPlayer(settings.GiftsPerSecond)), chats_(perPlayer(settings.ChatsPerSecond)),
+      bets_(perPlayer(settings.BetsPerSecond)), refused_(perPlayer(settings.RefusedPerSecond)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     RegisterHandlers();
 }
@@ -247,43 +255,55 @@ void GameService::RegisterHandlers() {
         [=, this](const ReadyRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
             if (!seated(s, r.userId, r.tableKey, r.position)) return;
             s.LastSeenMs = nowMs;
-            if (!TableNumbered(s.TableNumber).Ready(s.UserId, nowMs, pending_)) Refused(s, "ready");
+            if (!Allowed(s, bets_, nowMs)) return;
+            if (!TableNumbered(s.TableNumber).Ready(s.UserId, nowMs, pending_)) Refused(s, "ready", nowMs);
         });
     dispatch_.On<BetRequest>([=, this](const BetRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
         if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!TableNumbered(s.TableNumber).Bet(s.UserId, r.amount, nowMs, pending_)) Refused(s, "bet");
+        if (!Allowed(s, bets_, nowMs)) return;
+        if (!TableNumbered(s.TableNumber).Bet(s.UserId, r.amount, nowMs, pending_)) Refused(s, "bet", nowMs);
     });
     dispatch_.On<LookRequest>([=, this](const LookRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
         if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!TableNumbered(s.TableNumber).Look(s.UserId, pending_)) Refused(s, "look");
+        if (!Allowed(s, bets_, nowMs)) return;
+        if (!TableNumbered(s.TableNumber).Look(s.UserId, pending_)) Refused(s, "look", nowMs);
     });
     dispatch_.On<CompareRequest>(
         [=, this](const CompareRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
             if (!owns(s, r.userId, r.tableKey)) return;
             s.LastSeenMs = nowMs;
+            if (!Allowed(s, bets_, nowMs)) return;
             if (!TableNumbered(s.TableNumber).Compare(s.UserId, r.challengedUserId, nowMs, pending_))
-                Refused(s, "compare");
+                Refused(s, "compare", nowMs);
         });
     dispatch_.On<FoldRequest>([=, this](const FoldRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
         if (!seated(s, r.userId, r.tableKey, r.position)) return;
         s.LastSeenMs = nowMs;
-        if (!TableNumbered(s.TableNumber).Fold(s.UserId, nowMs, pending_)) Refused(s, "fold");
+        if (!Allowed(s, bets_, nowMs)) return;
+        if (!TableNumbered(s.TableNumber).Fold(s.UserId, nowMs, pending_)) Refused(s, "fold", nowMs);
     });
     dispatch_.On<TableChat>([=, this](const TableChat& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
         s.LastSeenMs = nowMs;
-        if (owns(s, r.userId, r.tableKey)) Chat(s, r, out);
+        if (owns(s, r.userId, r.tableKey) && Allowed(s, chats_, nowMs)) Chat(s, r, out);
     });
     dispatch_.On<GiftRequest>(
         [=, this](const GiftRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
             s.LastSeenMs = nowMs;
-            if (owns(s, r.userId, r.tableKey)) Gift(s, r, out);
+            if (owns(s, r.userId, r.tableKey) && Allowed(s, gifts_, nowMs)) Gift(s, r, nowMs, out);
         });
 }
 
-void GameService::Refused(const Session& s, const char* what) {
-    LogLine(std::string("refused ") + what + " of " + who(s.UserId, s.Address, s.Port));
+bool GameService::Allowed(const Session& s, TokenBuckets& kind, std::int64_t nowMs) {
+    // Requests past either budget are dropped unanswered and unlogged: the player's own client
+    // never sends that many, and a line each would let one player fill the log.
+    return refused_.Tokens(s.UserId, nowMs) >= 1 && kind.Take(s.UserId, nowMs);
+}
+
+void GameService::Refused(const Session& s, const std::string& what, std::int64_t nowMs) {
+    refused_.Take(s.UserId, nowMs);
+    LogRepeated("refused request", "refused " + what + " of " + who(s.UserId, s.Address, s.Port));
 }
 
 void GameService::Chat(Session& s, const TableChat& r, UdpEndpoint& out) {
@@ -303,15 +323,23 @@ void GameService::Chat(Session& s, const TableChat& r, UdpEndpoint& out) {
         pending_.push_back({member, bytesOut});
 }
 
-void GameService::Gift(Session& s, const GiftRequest& r, UdpEndpoint& out) {
+void GameService::Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, UdpEndpoint& out) {
     const GiftItem* item = settings_.FindGift(r.giftId);
     if (!item || r.receiverUserId == s.UserId || r.count <= 0) {
-        LogLine("refused gift of " + who(s.UserId, s.Address, s.Port));
+        Refused(s, "gift", nowMs);
         return;
     }
-    const auto t = accounts_.Gift(s.UserId, r.receiverUserId, item->Price, r.count);
+    std::optional<GiftTransfer> t;
+    try {
+        t = accounts_.Gift(s.UserId, r.receiverUserId, item->Price, r.count);
+    } catch (const DatabaseError& e) {
+        // The giver's client shows nothing until the notice that never comes: nothing was spent.
+        LogRepeated("database gift",
+                    "gift of " + who(s.UserId, s.Address, s.Port) + " not made: " + e.what());
+        return;
+    }
     if (!t) {
-        LogLine("refused gift of " + who(s.UserId, s.Address, s.Port) + ": cannot pay or no receiver");
+        Refused(s, "gift (cannot pay or no receiver)", nowMs);
         return;
     }
     out.Send(s.Address, s.Port, encode(GiftAck{}));

@@ -9,6 +9,7 @@
 #include "server/core/Guards.h"
 #include "server/core/LoginGate.h"
 #include "server/core/Settings.h"
+#include "server/core/TokenBuckets.h"
 #include "server/core/UdpEndpoint.h"
 #include "server/game/Table.h"
 
@@ -67,9 +68,13 @@ private:
                   UdpEndpoint& out);
     LoginReply AcceptedReply(const Account& account, const Session& s) const;
     void RegisterHandlers();
-    void Refused(const Session& s, const char* what);
+    // Whether a seated player's request of one kind fits the player's budgets; one that refused
+    // too many requests lately is not heard at all for a while.
+    bool Allowed(const Session& s, TokenBuckets& kind, std::int64_t nowMs);
+    // A request the table or the accounts refused: it counts against the player's budget.
+    void Refused(const Session& s, const std::string& what, std::int64_t nowMs);
     void Chat(Session& s, const TableChat& r, UdpEndpoint& out);
-    void Gift(Session& s, const GiftRequest& r, UdpEndpoint& out);
+    void Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, UdpEndpoint& out);
     // Removes the session and its seat; the table tells its players, the leaving one too, why.
     void EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,
                     UdpEndpoint& out);
@@ -94,6 +99,11 @@ private:
     std::unordered_map<std::uint32_t, EndpointKey> byUser_;
     std::map<int, std::unique_ptr<Table>> tables_;
     std::vector<Outgoing> pending_;
+    // Each seated player's budgets of requests a second, by user id.
+    TokenBuckets gifts_;
+    TokenBuckets chats_;
+    TokenBuckets bets_;
+    TokenBuckets refused_;
     GameDispatcher<Session&, std::int64_t, UdpEndpoint&> dispatch_;
 };
 

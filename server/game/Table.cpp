@@ -37,8 +37,9 @@ std::optional<Account> Table::AccountOf(std::uint32_t userId) {
         if (a) known_[userId] = *a;
         return a;
     } catch (const DatabaseError& e) {
-        LogLine("table " + std::to_string(number_) + ": cannot read user " + std::to_string(userId) + " (" +
-                e.what() + "); showing the coins last read");
+        LogRepeated("database read", "table " + std::to_string(number_) + ": cannot read user " +
+                                         std::to_string(userId) + " (" + e.what() +
+                                         "); showing the coins last read");
         const auto it = known_.find(userId);
         if (it == known_.end()) return std::nullopt;
         return it->second;
@@ -198,8 +199,8 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     } catch (const DatabaseError& e) {
         // No client has heard of this round: the antes taken go back, the players stay ready,
         // and the round starts once the database takes writes again.
-        LogLine("table " + std::to_string(number_) + ": the database refused an ante (" + e.what() +
-                "); the round waits and the antes taken go back");
+        LogRepeated("database ante", "table " + std::to_string(number_) + ": the database refused an ante (" +
+                                         e.what() + "); the round waits and the antes taken go back");
         GiveBackAntes(nowMs);
         return;
     }

@@ -3,6 +3,8 @@
 #include "server/game/GameService.h"
 #include "util/Gbk.h"
 
+#include <functional>
+
 namespace zjh::server::test {
 namespace {
 
@@ -248,7 +250,8 @@ TEST_F(GameServiceTest, ForgedShortAndOutOfTurnDatagramsChangeNothing) {
         EXPECT_EQ(service.SessionCount(), 2u) << f.what;
         net.sent.clear();
     }
-    // The genuine request still works afterwards.
+    // The genuine request still works once the budget of refused requests has refilled.
+    now += 10000;
     From(addrA, BetRequest{1, 6, keyA, 10, false});
     EXPECT_EQ(net.To<BetMade>(addrB).size(), 1u);
 }
@@ -293,6 +296,56 @@ TEST_F(GameServiceTest, AGiftChargesTheGiverAndTellsTheTable) {
     }
     EXPECT_EQ(db.Find(1)->Coins, 100000 - 3 * price);
     EXPECT_EQ(db.Find(2)->Bonus, 3 * price);
+}
+
+TEST_F(GameServiceTest, EachPlayersGiftsChatsAndActionsAreLimitedAndABurstIsDropped) {
+    keyA = Login(addrA, 1, "pw1", 6).tableKey;
+    keyB = Login(addrB, 2, "pw2", 7).tableKey;
+    const std::int32_t price = settings.FindGift(101)->Price;
+    const struct {
+        wire::Bytes request;
+        int perSecond;
+        std::function<std::size_t()> effects;
+        const char* what;
+    } kinds[] = {
+        {encode(GiftRequest{1, keyA, 2, 101, 1}), settings.GiftsPerSecond,
+         [&] { return static_cast<std::size_t>(db.Find(2)->Bonus / price); }, "gifts"},
+        {encode(TableChat{1, "x", keyA, "hi"}), settings.ChatsPerSecond,
+         [&] { return net.To<TableChat>(addrB).size(); }, "chats"},
+    };
+    for (const auto& k : kinds) {
+        net.sent.clear();
+        const std::size_t before = k.effects();
+        for (int i = 0; i < 2000; ++i)
+            Raw(addrA, k.request);
+        EXPECT_EQ(k.effects() - before, static_cast<std::size_t>(5 * k.perSecond)) << k.what << ": a burst";
+        now += 1000;
+        for (int i = 0; i < 100; ++i)
+            Raw(addrA, k.request);
+        EXPECT_EQ(k.effects() - before, static_cast<std::size_t>(6 * k.perSecond))
+            << k.what << ": a second on";
+    }
+    // Another player's budget is untouched.
+    net.sent.clear();
+    From(addrB, TableChat{2, "x", keyB, "hi"});
+    EXPECT_EQ(net.To<TableChat>(addrA).size(), 1u);
+}
+
+TEST_F(GameServiceTest, APlayerWhoseRequestsWereRefusedTooOftenIsNotHeardForAWhile) {
+    StartRound();
+    // Player 2 bets out of turn again and again: five refusals, then nothing is heard.
+    for (int i = 0; i < 5; ++i)
+        From(addrB, BetRequest{2, 7, keyB, 10, false});
+    From(addrA, BetRequest{1, 6, keyA, 10, false});
+    ASSERT_EQ(net.To<BetMade>(addrB).size(), 1u);
+    net.sent.clear();
+    From(addrB, BetRequest{2, 7, keyB, 10, false});
+    EXPECT_TRUE(net.sent.empty()) << "a bet in turn, dropped";
+    From(addrB, TableChat{2, "x", keyB, "hi"});
+    EXPECT_TRUE(net.sent.empty()) << "and a chat line too";
+    now += 1000;
+    From(addrB, BetRequest{2, 7, keyB, 10, false});
+    EXPECT_EQ(net.To<BetMade>(addrA).size(), 1u) << "heard again after a second";
 }
 
 TEST_F(GameServiceTest, APlayerNotReadyWhenARoundStartsSitsItOutUnlessAbsentTooLong) {
