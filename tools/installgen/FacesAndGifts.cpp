@@ -293,8 +293,9 @@ std::vector<QImage> Spinner() {
     return frames;
 }
 
-// The window icon: a spade ace over a heart card.
-QImage Icon(int side) {
+} // namespace
+
+QImage WindowIcon(int side) {
     QImage img = NewImage(side, side, true);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -321,8 +322,6 @@ QImage Icon(int side) {
     return img;
 }
 
-} // namespace
-
 void WriteFacesAndGifts(InstallWriter& out) {
     for (int n = 0; n < kFaces; ++n)
         out.Png(QStringLiteral("face/%1.png").arg(n), Face(n));
@@ -331,7 +330,7 @@ void WriteFacesAndGifts(InstallWriter& out) {
         out.Bytes(QStringLiteral("Gift/%1.swf").arg(id), EncodeGif(GiftAnimation(id), 8));
     }
     out.Bytes("pic/LoadingImg.gif", EncodeGif(Spinner(), 10));
-    out.Bytes("zjh/newddz.ico", EncodeIco({Icon(16), Icon(32), Icon(48)}));
+    out.Bytes("zjh/newddz.ico", EncodeIco({WindowIcon(16), WindowIcon(32), WindowIcon(48)}));
 }
 
 } // namespace zjh::installgen

@@ -1,6 +1,7 @@
 #pragma once
 // Each group of files of the default installation, written under the writer's root. Paths use "/"
 // and keep the exact letter case the client asks for.
+#include <QImage>
 #include <QString>
 
 namespace zjh::installgen {
@@ -20,6 +21,10 @@ void WriteTableControls(InstallWriter& out);
 void WriteRoomSkin(InstallWriter& out);
 // face/N.png, Gift/N.bmp, Gift/N.swf, pic/LoadingImg.gif, zjh/newddz.ico.
 void WriteFacesAndGifts(InstallWriter& out);
+// The window icon, a spade ace over a heart card, `side` pixels square with alpha.
+QImage WindowIcon(int side);
+// The menu's icons: hicolor/<n>x<n>/apps/zjh-client.png in every size a desktop asks for.
+void WriteAppIcons(InstallWriter& out);
 // zjh/res/*.wav; `espeak` is the speech synthesiser's path, or empty to synthesise every word as
 // an effect.
 void WriteSounds(InstallWriter& out, const QString& espeak);

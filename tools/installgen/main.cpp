@@ -3,6 +3,7 @@
 // Everything is drawn or synthesised here from fixed inputs, so two runs give the same bytes.
 //
 //   zjh-installgen --out DIR --data DIR [--espeak PROGRAM]
+//   zjh-installgen --icons DIR      only the menu's icons, for the installed packages
 #include "Generators.h"
 #include "InstallWriter.h"
 
@@ -26,21 +27,28 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     const QString outDir = Option(args, "--out"), dataDir = Option(args, "--data");
-    if (outDir.isEmpty() || dataDir.isEmpty()) {
-        std::fprintf(stderr, "usage: zjh-installgen --out DIR --data DIR [--espeak PROGRAM]\n");
+    const QString iconDir = Option(args, "--icons");
+    if ((outDir.isEmpty() || dataDir.isEmpty()) && iconDir.isEmpty()) {
+        std::fprintf(stderr, "usage: zjh-installgen --out DIR --data DIR [--espeak PROGRAM]\n"
+                             "       zjh-installgen --icons DIR\n");
         return 2;
     }
     using namespace zjh::installgen;
-    InstallWriter out(outDir);
+    // The icons go to a folder of their own: the executable folder has no use for them.
+    InstallWriter out(iconDir.isEmpty() ? outDir : iconDir);
     try {
-        WriteDataFiles(out, dataDir);
-        WriteCardSheet(out);
-        WriteChipSheet(out);
-        WriteTableSkin(out);
-        WriteTableControls(out);
-        WriteRoomSkin(out);
-        WriteFacesAndGifts(out);
-        WriteSounds(out, Option(args, "--espeak"));
+        if (!iconDir.isEmpty()) {
+            WriteAppIcons(out);
+        } else {
+            WriteDataFiles(out, dataDir);
+            WriteCardSheet(out);
+            WriteChipSheet(out);
+            WriteTableSkin(out);
+            WriteTableControls(out);
+            WriteRoomSkin(out);
+            WriteFacesAndGifts(out);
+            WriteSounds(out, Option(args, "--espeak"));
+        }
     } catch (const std::exception& e) {
         out.Fail("(generator)", QString::fromLocal8Bit(e.what()));
     }
