@@ -82,7 +82,7 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     QApplication::setQuitOnLastWindowClosed(false);
     AskSitAgain = [this](const QString& text) { return zjh::AskSitAgain(this, text); };
     TellNoLoginAnswer = [this] {
-        zjh::TellNoLoginAnswer(this, static_cast<int>(timings::kLoginReplyWait.count() / 1000));
+        zjh::TellNoLoginAnswer(this, static_cast<int>(app_timing::kLoginReplyWait.count() / 1000));
     };
     setWindowTitle(QStringLiteral("诈金花"));
     setMinimumSize(kMinClientWidth, kMinClientHeight);
@@ -167,10 +167,10 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
 
     dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
     loginWait_.setSingleShot(true);
-    loginWait_.setInterval(timings::kLoginReplyWait);
+    loginWait_.setInterval(app_timing::kLoginReplyWait);
     connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [this] {
         std::fprintf(stderr, "zjh-client: no answer from the game server to the login within %d s\n",
-                     static_cast<int>(timings::kLoginReplyWait.count() / 1000));
+                     static_cast<int>(app_timing::kLoginReplyWait.count() / 1000));
         if (TellNoLoginAnswer) TellNoLoginAnswer();
         QApplication::exit(1);
     }));
@@ -398,7 +398,7 @@ void TFrmZjh::CloseTable(bool ask) {
                              QStringLiteral("游戏正在进行中，强退会被加倍扣分，您还要强退吗？")))
             return;
         link_.SendLeave(myPosition_);
-        std::this_thread::sleep_for(timings::kLeaveToFold);
+        std::this_thread::sleep_for(app_timing::kLeaveToFold);
         link_.SendFold(myPosition_);
     }
     QApplication::exit(0);

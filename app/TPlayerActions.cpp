@@ -31,7 +31,7 @@ TPlayerActions::TPlayerActions(TFrmZjh& window, TRoundFlow& round) : w_(window),
     w_.ChipButton(1)->OnClick = [this](TD2_Base*) { ChipUp(); };
     w_.ChipButton(2)->OnClick = [this](TD2_Base*) { ChipMinimum(); };
     w_.ChipButton(3)->OnClick = [this](TD2_Base*) { ChipMaximum(); };
-    watch_.setInterval(timings::kTurnWatch);
+    watch_.setInterval(app_timing::kTurnWatch);
     QObject::connect(&watch_, &QTimer::timeout,
                      [this] { Guarded(LogApp(), "turn watch", [this] { WatchTick(); }); });
 }
@@ -128,7 +128,7 @@ void TPlayerActions::WatchTick() {
     const TZjhUser& me = w_.Seat(kLocalSeat);
     if (me.Countdown() == 0 && me.CountdownShown())
         Fold();
-    else if (me.Countdown() == timings::kTurnWarningSeconds)
+    else if (me.Countdown() == app_timing::kTurnWarningSeconds)
         w_.Wave().PlayTimerOver();
 }
 

@@ -1,6 +1,5 @@
 #include "app/TRoundFlow.h"
 
-#include "app/AppTimings.h"
 #include "app/TFrmZjh.h"
 #include "room/TEwebView.h"
 #include "room/TfrmMainForm.h"
@@ -11,6 +10,7 @@
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
 #include "table/TZjhWave.h"
+#include "table/TableTimings.h"
 #include "util/Gbk.h"
 
 #include <QWidget>
@@ -202,7 +202,7 @@ void TRoundFlow::DealFinished() {
         if (onOwnTurn) onOwnTurn();
     }
     if (c.FirstActor >= 0 && c.FirstActor < kSeatCount)
-        w_.Seat(c.FirstActor).StartCountdown(timings::kFirstTurnSeconds, true);
+        w_.Seat(c.FirstActor).StartCountdown(table_timing::kFirstTurnSeconds, true);
 }
 
 void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
@@ -368,7 +368,7 @@ void TRoundFlow::PutOut(TZjhUser& seat) {
 void TRoundFlow::PassTurn(std::int32_t nextPosition, TurnButtons buttons) {
     const int next = ScreenSeatOf(nextPosition);
     if (next == kLocalSeat) BeginOwnTurn(buttons);
-    w_.Seat(next).StartCountdown(timings::kTurnSeconds, true);
+    w_.Seat(next).StartCountdown(table_timing::kTurnSeconds, true);
 }
 
 void TRoundFlow::OnPlayerFolded(const PlayerFolded& r) {

@@ -9,7 +9,7 @@ namespace zjh {
 
 TCardDeal::TCardDeal(TMoveMng& move, TTimerSource& timers) : move_(move), timer_(timers.NewTimer()) {
     timer_->SetOnTimer([this] { DealTick(); });
-    timer_->SetInterval(timings::kDealStepMs);
+    timer_->SetInterval(table_timing::kDealStepMs);
     timer_->SetEnabled(false);
 }
 

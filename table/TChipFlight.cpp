@@ -23,7 +23,7 @@ std::string SlotKey(const QString& name) {
 TChipFlight::TChipFlight(TD2_Layers& layers, const TChipsMng& chips, TMoveMng& move, TTimerSource& timers)
     : layers_(layers), chips_(chips), move_(move), timer_(timers.NewTimer()) {
     timer_->SetOnTimer([this] { FlightTick(); });
-    timer_->SetInterval(timings::kFlightStepMs);
+    timer_->SetInterval(table_timing::kFlightStepMs);
     timer_->SetEnabled(false);
 }
 

@@ -49,7 +49,7 @@ TZjhEndScreen::TZjhEndScreen(TD2_Layers& layers, const QString& pictureFile, con
 
     closeTimer_ = timers.NewTimer();
     closeTimer_->SetOnTimer([this] { CloseTick(); });
-    closeTimer_->SetInterval(timings::kEndScreenIdleMs);
+    closeTimer_->SetInterval(table_timing::kEndScreenIdleMs);
     closeTimer_->SetEnabled(false);
 }
 
@@ -96,8 +96,8 @@ void TZjhEndScreen::ShowPanel(bool value) {
     }
     okButton_->SetVisible(value);
     if (!value) return;
-    secondsLeft_ = timings::kEndScreenSeconds;
-    closeTimer_->SetInterval(timings::kEndScreenStepMs);
+    secondsLeft_ = table_timing::kEndScreenSeconds;
+    closeTimer_->SetInterval(table_timing::kEndScreenStepMs);
     closeTimer_->SetEnabled(true);
 }
 

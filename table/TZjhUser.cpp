@@ -62,7 +62,7 @@ TZjhUser::TZjhUser(TD2_Layers& layers, const TSeatContext& context, const Player
         followTimer_->SetEnabled(false);
         ShowReadyMark(ReadyMode::Hide);
     });
-    followTimer_->SetInterval(timings::kFollowMarkMs);
+    followTimer_->SetInterval(table_timing::kFollowMarkMs);
     followTimer_->SetEnabled(false);
 
     headImage_ = newImage(layers_, {}, false);
@@ -86,11 +86,11 @@ TZjhUser::TZjhUser(TD2_Layers& layers, const TSeatContext& context, const Player
         markTimer_->SetEnabled(false);
         mark_->SetVisible(false);
     });
-    markTimer_->SetInterval(timings::kMarkMs);
+    markTimer_->SetInterval(table_timing::kMarkMs);
     markTimer_->SetEnabled(false);
     countdownTimer_ = context_.timers.NewTimer();
     countdownTimer_->SetOnTimer([this] { CountdownTick(); });
-    countdownTimer_->SetInterval(timings::kCountdownStepMs);
+    countdownTimer_->SetInterval(table_timing::kCountdownStepMs);
     countdownTimer_->SetEnabled(false);
 
     countdownBack_ = newImage(layers_, LoadPicture(context_.skinDir + QStringLiteral("timer.bmp")), true);
@@ -99,7 +99,7 @@ TZjhUser::TZjhUser(TD2_Layers& layers, const TSeatContext& context, const Player
     countdownDigits_->SetAlignment(Td2_Num::AlignCenter);
     countdownDigits_->SetVisible(true);
     countdownDigits_->Changed();
-    countdownDigits_->SetValue(timings::kTurnSeconds);
+    countdownDigits_->SetValue(table_timing::kTurnSeconds);
 
     countdown_ = 0;
     SetCardsVisible(false);

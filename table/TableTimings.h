@@ -2,7 +2,7 @@
 // Every duration of the table model: marks, countdowns, the result panel, animations.
 #include <cstdint>
 
-namespace zjh::timings {
+namespace zjh::table_timing {
 
 // A seat's turn countdown steps once a second.
 inline constexpr int kCountdownStepMs = 1000;
@@ -24,4 +24,4 @@ inline constexpr int kEndScreenIdleMs = 10000;
 inline constexpr int kFlightStepMs = 20;
 inline constexpr int kDealStepMs = 10;
 
-} // namespace zjh::timings
+} // namespace zjh::table_timing

@@ -81,8 +81,8 @@ TEST_F(CardDealTest, CardsFlyOneAtATimeSeatsFromFiveDownCardByCard) {
         for (int i : seated)
             for (int k = 0; k < 3; ++k)
                 EXPECT_EQ(CardAt(i, k), move.DeckPoint()) << "every card starts on the deck";
-        for (int t = 0; t < 20000 && deal.Dealing(); t += timings::kDealStepMs) {
-            timers.Advance(timings::kDealStepMs);
+        for (int t = 0; t < 20000 && deal.Dealing(); t += table_timing::kDealStepMs) {
+            timers.Advance(table_timing::kDealStepMs);
             int between = 0;
             for (int i : seated)
                 for (int k = 0; k < 3; ++k)
@@ -143,7 +143,7 @@ TEST_F(CardDealTest, StopDuringTheDealSkipsTheFinishingStep) {
 
 TEST_F(CardDealTest, ADealWithNobodySeatedFinishesAtOnce) {
     deal.StartDeal();
-    timers.Advance(timings::kDealStepMs);
+    timers.Advance(table_timing::kDealStepMs);
     EXPECT_FALSE(deal.Dealing());
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(flights.empty());

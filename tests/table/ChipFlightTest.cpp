@@ -60,8 +60,8 @@ protected:
     }
     // Runs the flight timer until it stops (at most `limitMs`).
     void Land(int limitMs = 10000) {
-        for (int t = 0; t < limitMs && flight->Flying(); t += timings::kFlightStepMs)
-            timers.Advance(timings::kFlightStepMs);
+        for (int t = 0; t < limitMs && flight->Flying(); t += table_timing::kFlightStepMs)
+            timers.Advance(table_timing::kFlightStepMs);
         ASSERT_FALSE(flight->Flying());
     }
     static TTablePoint At(const TD2_Base* l) { return {l->Left(), l->Top()}; }
@@ -178,20 +178,20 @@ TEST_F(ChipFlightTest, SmallTableThrowsToItsCentre) {
 TEST_F(ChipFlightTest, ALaterThrowFliesItsFirstPointsAloneThenAllAdvanceTogether) {
     const TsRect anchor = SeatAnchor(4, 808, 640);
     ASSERT_EQ(flight->ThrowChips(anchor, 1), 1);
-    timers.Advance(5 * timings::kFlightStepMs);
+    timers.Advance(5 * table_timing::kFlightStepMs);
     const TD2_Base* first = Chips().at(0);
     const TTablePoint waiting = At(first);
     ASSERT_NE(waiting, TMoveMng::ThrowOriginFor(anchor));
 
     ASSERT_EQ(flight->ThrowChips(anchor, 1), 1);
     const TD2_Base* second = Chips().at(1);
-    timers.Advance(4 * timings::kFlightStepMs);
+    timers.Advance(4 * table_timing::kFlightStepMs);
     EXPECT_EQ(At(first), waiting) << "the older chip waits";
     EXPECT_NE(At(second), waiting);
-    timers.Advance(timings::kFlightStepMs);
+    timers.Advance(table_timing::kFlightStepMs);
     EXPECT_EQ(At(first), waiting);
     EXPECT_EQ(At(second), waiting) << "caught up";
-    timers.Advance(timings::kFlightStepMs);
+    timers.Advance(table_timing::kFlightStepMs);
     EXPECT_NE(At(first), waiting);
     EXPECT_EQ(At(second), At(first)) << "together from here on";
     Land();
@@ -210,8 +210,8 @@ TEST_F(ChipFlightTest, GatherFliesEveryChipToTheWinnerThenRemovesThem) {
     EXPECT_EQ(BusySlots(), 40) << "flights beyond the fortieth are dropped";
     const TTablePoint winner = move->SeatPoint(5);
     int arrived = 0;
-    for (int t = 0; t < 10000 && flight->Flying(); t += timings::kFlightStepMs) {
-        timers.Advance(timings::kFlightStepMs);
+    for (int t = 0; t < 10000 && flight->Flying(); t += table_timing::kFlightStepMs) {
+        timers.Advance(table_timing::kFlightStepMs);
         if (flight->Flying()) {
             ASSERT_EQ(Chips().size(), 51u) << "nothing is removed while chips fly";
             for (const TD2_Base* chip : Chips())
@@ -235,7 +235,7 @@ TEST_F(ChipFlightTest, AThrowDuringAGatherFinishesTheGatherFirst) {
     ASSERT_EQ(flight->ThrowChips(SeatAnchor(0, 808, 640), 4000), 4);
     Land();
     ASSERT_EQ(flight->GatherChips(1), 4);
-    timers.Advance(2 * timings::kFlightStepMs);
+    timers.Advance(2 * table_timing::kFlightStepMs);
     ASSERT_TRUE(flight->Flying());
 
     ASSERT_EQ(flight->ThrowChips(SeatAnchor(3, 808, 640), 1), 1);
