@@ -32,7 +32,11 @@ for fuzzer in build-asan/fuzz/fuzz_*; do
   seeds=tests/fuzz/corpus/${name#fuzz_}
   [ -d "$seeds" ] && cp "$seeds"/* "$work"/ 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
-  "$fuzzer" -max_total_time="$seconds" -print_final_stats=0 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+  # The service fuzzer plays long request sequences and knows the record codes.
+  opts=()
+  [ "$name" = fuzz_server_requests ] && opts=(-max_len=2048 -dict=tests/fuzz/server_requests.dict)
+  "$fuzzer" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=0 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+  grep -E '^#[0-9]+.*exec/s' "$work.log" | tail -1 || true
   rm -rf "$work" "$work.log"
 done
 echo "all tests passed"
