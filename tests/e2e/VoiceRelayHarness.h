@@ -1,7 +1,8 @@
 #pragma once
 // The room service's media relay on two real loopback ports, pumped by a thread of its own as the
 // server's loop pumps it, with two members logged in: a speaker who holds slot 1 and a listener.
-// A loss rate drops that share of the speaker's audio records before the relay sees them.
+// A loss rate drops that share of the speaker's audio records before the relay sees them; a video
+// loss rate, which may change while the call goes on, that share of its video records.
 #include "platform/av/MediaFormat.h"
 #include "server/core/Log.h"
 #include "server/room/RoomService.h"
@@ -59,6 +60,8 @@ public:
         return room_.Relay().Counters();
     }
     std::uint64_t Lost() const { return lost_.load(); }
+    // Drops this share of the speaker's video records from now on.
+    void SetVideoLoss(double rate) { videoLoss_ = rate; }
     std::size_t Subscriptions() {
         const std::lock_guard guard(lock_);
         return room_.Relay().Subscriptions();
@@ -101,6 +104,11 @@ private:
                 while (const auto got = media_[i].Receive(buffer)) {
                     const std::span bytes(buffer.data(), got->Size);
                     const auto record = media::Decode(bytes);
+                    const bool video = record && record->header.kind == media::Kind::Video;
+                    if (video && videoLoss_ > 0 && std::bernoulli_distribution(videoLoss_)(random)) {
+                        ++lost_;
+                        continue;
+                    }
                     if (record && record->header.kind == media::Kind::Audio && lose(random)) {
                         ++lost_;
                         continue;
@@ -127,6 +135,7 @@ private:
     std::mutex lock_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> lost_{0};
+    std::atomic<double> videoLoss_{0};
     std::thread pump_;
 };
 
