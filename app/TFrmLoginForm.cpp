@@ -3,9 +3,8 @@
 #include "platform/net/IsNetFunc.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
-#include "util/TsIni.h"
+#include "util/UserSettings.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,17 +46,15 @@ TFrmLoginForm::TFrmLoginForm(const QString& settingsFile, QWidget* parent) : QDi
     setWindowTitle(QStringLiteral("斗地主 登录"));
     setFixedSize(411, 228);
 
-    TsIni ini;
-    if (QFile::exists(settingsFile)) {
-        QFile f(settingsFile);
-        if (f.open(QIODevice::ReadOnly)) ini.LoadFromStream(f.readAll().toStdString());
-    }
+    // The values this user entered last, else the installation's defaults. A password is never
+    // kept in the user's file: only the installation's default is offered.
+    const UserSettings settings(settingsFile);
     const auto setting = [&](const char* key, const char* fallback) {
-        return QString::fromStdString(ini.ReadString("Login", key, fallback));
+        return QString::fromStdString(settings.Read("Login", key, fallback));
     };
 
     E_UserId = new QLineEdit(setting("UserId", "1001"));
-    E_Password = new QLineEdit(setting("Password", ""));
+    E_Password = new QLineEdit(QString::fromStdString(settings.ReadDefault("Login", "Password", "")));
     E_Password->setEchoMode(QLineEdit::Password);
     E_Pos = new QLineEdit(setting("Position", "6"));
     E_IP = new QLineEdit(setting("Server", "127.0.0.1"));
@@ -134,11 +131,23 @@ void TFrmLoginForm::ShowLast(const LoginChoice& last) {
     L_state->setText(QStringLiteral("帐号或者密码错误，请重新输入"));
 }
 
+bool SaveLoginChoice(const QString& settingsFile, const LoginChoice& choice) {
+    UserSettings settings(settingsFile);
+    const bool saved = settings.Write("Login", {{"Server", IsNetFunc::AddressToStr(choice.serverAddress)},
+                                                {"Port", std::to_string(choice.serverPort)},
+                                                {"UserId", std::to_string(choice.userId)},
+                                                {"Position", std::to_string(choice.position)}});
+    if (!saved) qCWarning(LogApp) << "the login values could not be saved in" << UserSettingsFile();
+    return saved;
+}
+
 std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent, const LoginChoice* last) {
     TFrmLoginForm dialog(settingsFile, parent);
     if (last) dialog.ShowLast(*last);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return dialog.Choice();
+    const LoginChoice choice = dialog.Choice();
+    SaveLoginChoice(settingsFile, choice);
+    return choice;
 }
 
 } // namespace zjh

@@ -1,7 +1,8 @@
 #pragma once
 // The login dialog shown when the client starts without a launch argument, and again after the
-// server refused the account or password. Its defaults come from config/Login.ini in the executable
-// folder; nothing about an account is built in.
+// server refused the account or password. It shows the values this user's last accepted dialog
+// saved in the user's settings (never the password), else the defaults of config/Login.ini in the
+// executable folder; nothing about an account is built in.
 #include <QDialog>
 #include <cstdint>
 #include <optional>
@@ -45,7 +46,11 @@ public:
     QPushButton* B_Cancel = nullptr;
 };
 
-// Shows the dialog modally; nothing when it was cancelled.
+// Keeps the server, port, user id and position of an accepted dialog in the user's settings, for
+// the next start; `settingsFile` is the installation's file of defaults. False when not saved.
+bool SaveLoginChoice(const QString& settingsFile, const LoginChoice& choice);
+
+// Shows the dialog modally; nothing when it was cancelled. An accepted dialog's values are saved.
 // With `last`, the fields show the server, port, user id and position tried last and the password
 // is to be typed again.
 std::optional<LoginChoice> AskLogin(const QString& settingsFile, QWidget* parent = nullptr,

@@ -3,14 +3,31 @@
 #include "table/TZjhCommon.h"
 #include "util/Logging.h"
 #include "util/TsFunction.h"
+#include "util/UserSettings.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <system_error>
 
 namespace zjh {
 
+namespace {
+
+// A volume from a settings file, in hundredths of a decibel: from silence (-100 dB) to full.
+int volumeSetting(const std::string& text, int fallback) {
+    const auto v = TryStrToInt(text);
+    return v ? std::clamp(*v, -10000, 0) : fallback;
+}
+
+QString defaultsFile(const TZjhCommon& common) {
+    return QString::fromStdString(common.ConfigDir + "/Global.ini");
+}
+
+} // namespace
+
 TZjhWave::TZjhWave(const TZjhCommon& common, const QString& soundDir) : common_(common) {
+    ReadSettings();
     try {
         loader_ = std::thread([this, soundDir] { Load(soundDir); });
     } catch (const std::system_error&) {
@@ -27,6 +44,22 @@ void TZjhWave::Loaded() const {
     std::call_once(loaded_, [this] {
         if (loader_.joinable()) loader_.join();
     });
+}
+
+void TZjhWave::ReadSettings() {
+    const UserSettings settings(defaultsFile(common_));
+    soundOn_ = settings.Read("Sound", "On", "1") != "0";
+    backVolume_ = volumeSetting(settings.Read("Sound", "BackVolume", ""), kBackVolume);
+    gameVolume_ = volumeSetting(settings.Read("Sound", "GameVolume", ""), kGameVolume);
+}
+
+void TZjhWave::SetSoundOn(bool on) {
+    soundOn_ = on;
+    UserSettings settings(defaultsFile(common_));
+    if (!settings.Write("Sound", {{"On", on ? "1" : "0"},
+                                  {"BackVolume", std::to_string(backVolume_)},
+                                  {"GameVolume", std::to_string(gameVolume_)}}))
+        qCWarning(LogTable) << "the sound setting could not be saved in" << UserSettingsFile();
 }
 
 void TZjhWave::Load(const QString& soundDir) {
@@ -49,7 +82,7 @@ void TZjhWave::Add(const Sound& sound, const QString& soundDir) {
         silent_ << QString::fromLatin1(sound.name);
         return;
     }
-    mixer.SetVolume(index, sound.back ? kBackVolume : kGameVolume);
+    mixer.SetVolume(index, sound.back ? backVolume_ : gameVolume_);
     mixer.SetLoop(index, sound.loop);
 }
 
@@ -57,7 +90,7 @@ void TZjhWave::PlayGame(const char* name, bool on) {
     Loaded();
     const int index = gameMixer_.Find(name);
     if (index < 0) return;
-    if (on && common_.SoundOn)
+    if (on && soundOn_ && common_.SoundOn)
         gameMixer_.Play(index);
     else
         gameMixer_.Stop(index);

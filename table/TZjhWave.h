@@ -52,6 +52,8 @@ public:
 
     // `soundDir`: the folder of the sound files with a trailing "/" (DefaultSoundDir()).
     // `common` must outlive the player: its SoundOn switch is read at every play.
+    // The player's own choices, section [Sound] of the user's settings (On, BackVolume, GameVolume;
+    // the installation's defaults in <config>/Global.ini), apply from creation on.
     TZjhWave(const TZjhCommon& common, const QString& soundDir = DefaultSoundDir());
     // Waits for the loading to end.
     ~TZjhWave();
@@ -84,6 +86,10 @@ public:
         Loaded();
         return gameMixer_;
     }
+    // Switches this player's sounds on or off, now and in later runs (the user's settings).
+    void SetSoundOn(bool on);
+    bool SoundOn() const { return soundOn_; }
+
     // The sounds that could not be loaded, by name.
     const QStringList& Silent() const {
         Loaded();
@@ -91,6 +97,7 @@ public:
     }
 
 private:
+    void ReadSettings();
     void Load(const QString& soundDir);
     void Add(const Sound& sound, const QString& soundDir);
     void PlayGame(const char* name, bool on);
@@ -98,6 +105,9 @@ private:
     void Loaded() const;
 
     const TZjhCommon& common_;
+    bool soundOn_ = true;
+    int backVolume_ = kBackVolume;
+    int gameVolume_ = kGameVolume;
     WaveMixer backMixer_;
     WaveMixer gameMixer_;
     QStringList silent_;
