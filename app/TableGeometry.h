@@ -1,7 +1,7 @@
 #pragma once
 // Where things go on the table window, as pure functions of its size and the seating, so that the
 // window's resize handler only applies them and tests can check them for every size.
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <QPoint>
 #include <QRect>

@@ -2,8 +2,7 @@
 // Where each of the six seats sits around the table, and where each of a seat's pictures goes
 // around its anchor rectangle. Display seats run clockwise: 0 left, 1 upper left, 2 top centre,
 // 3 upper right, 4 right, 5 the local player at the bottom. Pure arithmetic, no Qt.
-#include "table/TZjhCommon.h"
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <array>
 

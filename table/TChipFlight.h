@@ -6,7 +6,7 @@
 // which runs only while something flies.
 #include "table/TMoveMng.h"
 #include "table/TTableTimer.h"
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <QString>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // the shared game data; this class builds them and knows the table's size and the seats' gathering
 // points, which the table window's resize handler keeps up to date. No Qt.
 #include "table/TZjhCommon.h"
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include "net/uZjhProtocol.h"
 #include "table/TBetState.h"
 #include "table/TRankTable.h"
+#include "util/Geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -13,12 +14,6 @@
 #include <string_view>
 
 namespace zjh {
-
-struct TTablePoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-    friend bool operator==(const TTablePoint&, const TTablePoint&) = default;
-};
 
 // A path point with X = -1 is empty (or already flown).
 inline constexpr TTablePoint kNoPoint{-1, -1};

@@ -3,7 +3,7 @@
 // coins won or lost, and an OK button. It closes itself a minute after each showing.
 #include "net/uZjhProtocol.h"
 #include "table/TTableTimer.h"
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <QString>
 #include <array>

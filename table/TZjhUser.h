@@ -10,7 +10,7 @@
 #include "sprite/TD2_Image.h"
 #include "table/SeatGeometry.h"
 #include "table/TTableTimer.h"
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <QString>
 #include <array>

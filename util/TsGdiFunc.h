@@ -1,7 +1,7 @@
 #pragma once
 // Picture operations of the skin engine: resizing the window-shape mask by fixed borders,
 // resizing a background around four corner pieces, cutting a button strip into its pictures.
-#include "util/TsIni.h"
+#include "util/Geometry.h"
 
 #include <QImage>
 #include <QRegion>

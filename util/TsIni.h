@@ -2,6 +2,8 @@
 // Read-only INI reader for the skin layouts. Works on the file's own bytes (GBK for the skins):
 // no byte-order mark, no escaping. Lookups answer from the first matching section and the first
 // matching key.
+#include "util/Geometry.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +11,6 @@
 #include <vector>
 
 namespace zjh {
-
-struct TsRect {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    friend bool operator==(const TsRect&, const TsRect&) = default;
-};
 
 class TsIni final {
 public:
