@@ -286,7 +286,9 @@ void GameService::RegisterHandlers() {
     });
     dispatch_.On<TableChat>([=, this](const TableChat& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
         s.LastSeenMs = nowMs;
-        if (owns(s, r.userId, r.tableKey) && Allowed(s, chats_, nowMs)) Chat(s, r, out);
+        // An empty line only comes back to its sender (a client's check that the server hears
+        // it), so only lines that reach the table count against the budget.
+        if (owns(s, r.userId, r.tableKey) && (r.text.empty() || Allowed(s, chats_, nowMs))) Chat(s, r, out);
     });
     dispatch_.On<GiftRequest>(
         [=, this](const GiftRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
