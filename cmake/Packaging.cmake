@@ -20,12 +20,14 @@ set(ZJH_SYSTEMD_UNIT_DIR ${zjh_unit_dir} CACHE PATH "Folder of the server's syst
 # The folders the installation generator writes beside the client; the install test checks that
 # this list and the executable folder agree.
 set(ZJH_DATA_FOLDERS Gift config face pic tvskin zjh)
+# Debian keeps the commands of games in /usr/games, which is on every user's path.
+set(ZJH_INSTALL_GAMES_DIR games CACHE STRING "Folder of the zjh-client launcher, relative to the prefix")
 
 set(zjh_pkg ${CMAKE_BINARY_DIR}/packaging)
 set(zjh_src ${CMAKE_SOURCE_DIR}/packaging)
 
 # The launcher finds the client's folder from its own place, so a DESTDIR or another prefix works.
-file(RELATIVE_PATH ZJH_LAUNCHER_TO_APP /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${ZJH_INSTALL_APP_DIR})
+file(RELATIVE_PATH ZJH_LAUNCHER_TO_APP /prefix/${ZJH_INSTALL_GAMES_DIR} /prefix/${ZJH_INSTALL_APP_DIR})
 configure_file(${zjh_src}/zjh-client.in ${zjh_pkg}/zjh-client @ONLY)
 configure_file(${zjh_src}/zjh-server.service.in ${zjh_pkg}/zjh-server.service @ONLY)
 
@@ -78,7 +80,7 @@ install(TARGETS zjh-client giftplayer RUNTIME DESTINATION ${ZJH_INSTALL_APP_DIR}
 foreach(folder ${ZJH_DATA_FOLDERS})
   install(DIRECTORY ${ZJH_APP_DIR}/${folder} DESTINATION ${ZJH_INSTALL_APP_DIR} COMPONENT client)
 endforeach()
-install(PROGRAMS ${zjh_pkg}/zjh-client DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT client)
+install(PROGRAMS ${zjh_pkg}/zjh-client DESTINATION ${ZJH_INSTALL_GAMES_DIR} COMPONENT client)
 install(FILES ${zjh_src}/zjh-client.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         COMPONENT client)
 install(DIRECTORY ${zjh_pkg}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons COMPONENT client)
@@ -111,7 +113,8 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL client server)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SOURCE zjh)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_CLIENT_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -120,24 +123,24 @@ set(CPACK_DEBIAN_CLIENT_PACKAGE_NAME zjh-client)
 # The window's fonts: a Song face for the Chinese texts and a fallback with every glyph.
 set(CPACK_DEBIAN_CLIENT_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-wqy-microhei")
 set(CPACK_DEBIAN_CLIENT_DESCRIPTION "table client of the Zha Jin Hua card game
- One player's seat at a six-seat table of a Zha Jin Hua (诈金花) game server:
- seats, cards, chips, countdowns and the pot, with a room panel beside the
- table for chat, gifts and the two speakers' voice and video.
- .
- Start it from the menu (Games) or as zjh-client; the login dialog asks for
- the server and the account and remembers them in ~/.config/zjh.")
+One player's seat at a six-seat table of a Zha Jin Hua (诈金花) game server:
+seats, cards, chips, countdowns and the pot, with a room panel beside the
+table for chat, gifts and the two speakers' voice and video.
+
+Start it from the menu (Games) or as zjh-client; the login dialog asks for
+the server and the account and remembers them in ~/.config/zjh.")
 
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME zjh-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_DEPENDS "adduser")
 set(CPACK_DEBIAN_SERVER_PACKAGE_CONTROL_EXTRA
     "${zjh_src}/server/postinst;${zjh_src}/server/prerm;${zjh_src}/server/postrm;${zjh_src}/server/conffiles")
 set(CPACK_DEBIAN_SERVER_DESCRIPTION "Zha Jin Hua game server, room service and bot players
- zjh-server serves Zha Jin Hua (诈金花) tables and their rooms over UDP to the
- zjh-client table client, with accounts in an SQLite database; zjh-bot plays
- seats of its tables.
- .
- The package runs the server as the service zjh-server under a system user
- of its own, with its database in /var/lib/zjh and its log in the journal.")
+zjh-server serves Zha Jin Hua (诈金花) tables and their rooms over UDP to the
+zjh-client table client, with accounts in an SQLite database; zjh-bot plays
+seats of its tables.
+
+The package runs the server as the service zjh-server under a system user
+of its own, with its database in /var/lib/zjh and its log in the journal.")
 
 include(CPack)
 
@@ -145,5 +148,5 @@ include(CPack)
 add_test(NAME install_layout
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/install_layout.sh ${CMAKE_BINARY_DIR} ${ZJH_APP_DIR}
           ${CMAKE_INSTALL_PREFIX} ${ZJH_INSTALL_APP_DIR} ${ZJH_SYSTEMD_UNIT_DIR} ${CMAKE_INSTALL_FULL_SYSCONFDIR}
-          "${ZJH_DATA_FOLDERS}" ${PROJECT_VERSION} "${ZJH_HELP2MAN}")
+          "${ZJH_DATA_FOLDERS}" ${PROJECT_VERSION} ${ZJH_INSTALL_GAMES_DIR} "${ZJH_HELP2MAN}")
 set_tests_properties(install_layout PROPERTIES TIMEOUT 120)

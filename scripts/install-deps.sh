@@ -22,6 +22,8 @@ packages=(
   libsqlite3-dev libsodium-dev
   # real-window checks
   xvfb xauth xdotool imagemagick
+  # Debian packages of the client and the server: manual pages from --help, the packages' check
+  help2man lintian
 )
 
 missing=()

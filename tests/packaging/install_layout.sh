@@ -5,7 +5,7 @@
 # entry names its icon, the server's unit starts the installed server with the installed settings.
 # Needs no root and changes nothing outside the scratch folder.
 set -euo pipefail
-build=$1 appsrc=$2 prefix=$3 appdir=$4 unitdir=$5 sysconfdir=$6 folders=$7 version=$8 help2man=${9:-}
+build=$1 appsrc=$2 prefix=$3 appdir=$4 unitdir=$5 sysconfdir=$6 folders=$7 version=$8 gamesdir=$9 help2man=${10:-}
 
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -16,8 +16,8 @@ top=$root$prefix
 app=$top/$appdir
 
 # The launcher runs the client in its own folder, also when called through a link from elsewhere.
-ln -s "$top/bin/zjh-client" "$root/elsewhere"
-for launcher in "$top/bin/zjh-client" "$root/elsewhere"; do
+ln -s "$top/$gamesdir/zjh-client" "$root/elsewhere"
+for launcher in "$top/$gamesdir/zjh-client" "$root/elsewhere"; do
   out=$(cd / && "$launcher" --version) || fail "$launcher --version failed"
   [ "$out" = "zjh-client $version" ] || fail "$launcher --version said \"$out\""
 done
