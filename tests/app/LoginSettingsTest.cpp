@@ -2,7 +2,9 @@
 #include "platform/net/IsNetFunc.h"
 #include "util/UserSettings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -58,6 +60,8 @@ TEST_F(LoginSettingsTest, AnAcceptedLoginComesBackAtTheNextStartWithoutItsPasswo
 }
 
 TEST_F(LoginSettingsTest, ADamagedUsersFileFallsBackToTheInstallationPerKey) {
+    // Run alone, no earlier test has made the user's folder yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(UserSettingsFile()).path()));
     QFile user(UserSettingsFile());
     ASSERT_TRUE(user.open(QIODevice::WriteOnly));
     user.write("garbage\n[Login]\nPort\n\x01\x02=\nUserId=4242\n");

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace zjh::e2e {
 namespace {
@@ -59,6 +60,11 @@ TEST(ClientProcess, LogsInBeatsAndLogsOutSixTimesOnSigterm) {
     const auto beat = server.receive(2000ms);
     ASSERT_TRUE(beat);
     EXPECT_EQ(beat->bytes, ByteBuilder().i32(1003).i32(1001).i32(0).bytes());
+    // The room is joined once the game server has accepted the login.
+    ASSERT_FALSE(peers.room->receive(300ms)) << "a room login before the game login was accepted";
+    ASSERT_TRUE(server.sendTo(login->fromPort, loginReply(0)));
+    const auto roomLogin = peers.room->receive(3000ms);
+    ASSERT_TRUE(roomLogin) << client.Errors();
 
     client.Signal(SIGTERM);
     std::vector<std::chrono::steady_clock::time_point> at;
@@ -73,7 +79,7 @@ TEST(ClientProcess, LogsInBeatsAndLogsOutSixTimesOnSigterm) {
 
     // The room service heard the room login (code 1, table 2 for position 17) first and six room
     // logouts (code 3) last.
-    std::vector<std::vector<std::uint8_t>> room;
+    std::vector<std::vector<std::uint8_t>> room{roomLogin->bytes};
     while (const auto d = peers.room->receive(200ms))
         room.push_back(d->bytes);
     ASSERT_GE(room.size(), 7u);
@@ -132,14 +138,20 @@ TEST(ClientProcess, EachEssentialFileMissingEndsWithItsName) {
     EXPECT_FALSE(server.receive(200ms));
 }
 
-TEST(ClientProcess, NoLoginReplyEndsAfterFifteenSeconds) {
+TEST(ClientProcess, NoLoginReplyIsToldAfterFifteenSeconds) {
     UdpPeer server;
     ClientProcess client;
     client.Start({argumentFor(server.port())});
     ASSERT_TRUE(server.receive(5000ms));
-    EXPECT_FALSE(client.Wait(10000ms));
-    EXPECT_EQ(client.Wait(10000ms), 1);
+    EXPECT_FALSE(client.Wait(14000ms));
+    // After 15 s the player is told in a box, which waits to be read (the offscreen platform cannot
+    // click it); the program ends when it is closed, or, here, on SIGTERM.
+    for (int i = 0; i < 60 && client.Errors().find("no answer") == std::string::npos; ++i)
+        std::this_thread::sleep_for(100ms);
     EXPECT_NE(client.Errors().find("no answer"), std::string::npos) << client.Errors();
+    EXPECT_FALSE(client.Wait(500ms)) << "the box is up";
+    client.Signal(SIGTERM);
+    EXPECT_TRUE(client.Wait(5000ms));
 }
 
 } // namespace

@@ -23,8 +23,14 @@ port=$((20000 + RANDOM % 30000))
 db=$work/accounts.db
 expected=1000000 # ten demo accounts of 100000 coins
 
+# Bots that think 0 ms act far faster than a person: the per-player request budgets are opened wide
+# here, since what this test checks is the coins across a kill, not the limits.
+printf '[limits]\nBetsPerSecond=100000\nRefusedPerSecond=100000\nChatsPerSecond=100000\nGiftsPerSecond=100000\n' \
+  >"$work/settings.ini"
+
 start_server() {
-  "$bin/zjh-server" --port "$port" --db "$db" "$@" >>"$work/demo.txt" 2>>"$work/server.log" &
+  "$bin/zjh-server" --port "$port" --db "$db" --settings "$work/settings.ini" "$@" >>"$work/demo.txt" \
+    2>>"$work/server.log" &
   server_pid=$!
   for _ in $(seq 300); do
     grep -q "serving:" "$work/server.log" 2>/dev/null && [ "$(grep -c serving: "$work/server.log")" -ge "$starts" ] && return
