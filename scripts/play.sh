@@ -53,8 +53,15 @@ if [ "$(wc -l <"$play/accounts.txt")" -lt 10 ]; then
   exit 1
 fi
 
+# ZJH_SPEAK=1: the first bot takes a speaker slot and talks (a line spoken by espeak-ng, looped).
+speak=()
+if [ "${ZJH_SPEAK:-0}" = 1 ]; then
+  espeak-ng -v cmn -s 150 -w "$play/speech.wav" "大家好，欢迎来玩诈金花。祝各位好运！" 2>/dev/null ||
+    espeak-ng -w "$play/speech.wav" "Hello everybody, welcome to the table. Good luck!"
+  speak=(--speak "$play/speech.wav")
+fi
 "$bin/zjh-bot" --port "$port" --accounts-file "$play/accounts.txt" --count "${ZJH_BOTS:-3}" --table 1 \
-  >"$play/bots.log" 2>&1 &
+  "${speak[@]}" >"$play/bots.log" 2>&1 &
 pids+=($!)
 
 # The last demo account is the player's; the bots take the first ones.
@@ -65,7 +72,8 @@ password=${rest%% *}
 name=${rest#* }
 echo "play: the server logs to $play/server.log, the bots to $play/bots.log"
 echo "play: you play account $id ($name), password $password, at table 1 with the bots"
-echo "play: each round, press 开始 (start) within 15 s of the bots getting ready, or they play without you"
+echo "play: each round, press 开始 (start) within 15 s of the bots getting ready, or you watch that round"
+echo "play: (you keep your seat; after 5 minutes without 开始 the table asks whether you want to sit again)"
 echo "play: close the window or press Ctrl-C to end the game"
 
 # One launch argument: server address (32-bit form of 127.0.0.1), port, position (table 1), user

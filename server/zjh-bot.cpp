@@ -1,7 +1,9 @@
 // zjh-bot: plays one or more seats of a zjh-server table, one bot per account, each over its own
 // UDP socket with the same game records as the table client. Each bot also joins the room of its
-// table, over a second socket, so that players can give it gifts. Stops after --rounds rounds, or
-// on SIGINT/SIGTERM, leaving the table and the room and logging out first.
+// table, over a second socket, so that players can give it gifts; with --speak the first bot also
+// takes a speaker slot and speaks a WAV file there, through the client's own voice engine. Stops
+// after --rounds rounds, or on SIGINT/SIGTERM, leaving the table and the room and logging out first.
+#include "platform/av/VoiceAvEngine.h"
 #include "server/bot/BotCommandLine.h"
 #include "server/bot/BotPlayer.h"
 #include "server/bot/BotRoom.h"
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -46,17 +49,22 @@ std::int64_t nowMs() {
 }
 
 // The gift answers throw dice of their own, so that the game's moves stay what the seed made them.
-BotRoomOptions roomOptions(const BotOptions& game) {
+BotRoomOptions roomOptions(const BotOptions& game, bool speak) {
     BotRoomOptions options;
     options.seed = game.seed ^ 0x9E3779B9u;
+    options.speak = speak;
     return options;
 }
 
 struct Seat {
-    Seat(const BotAccount& account, BotOptions options)
-        : bot(account, options), room(account, roomOptions(options)) {}
+    Seat(const BotAccount& account, BotOptions options, bool speak)
+        : bot(account, options), room(account, roomOptions(options, speak)) {}
     BotPlayer bot;
     BotRoom room;
+    // A speaking bot's voice: the engine, its sender, and the media port it streams to now.
+    std::unique_ptr<zjh::IZelAvEngine> engine;
+    std::shared_ptr<zjh::IZelAvSender> voice;
+    std::optional<std::uint16_t> speaking;
     UdpEndpoint socket;
     UdpEndpoint roomSocket;
     int roomSession = 0; // the game session the room login went with
@@ -82,10 +90,22 @@ public:
     BotRunner(std::uint32_t address, std::uint16_t port)
         : address_(address), port_(port), roomPort_(BotRoom::RoomPort(port)) {}
 
-    void Add(BotAccount account, BotOptions options) {
-        auto seat = std::make_unique<Seat>(account, options);
+    // With `speakFile`, the bot speaks that WAV file, in a loop, whenever it holds a speaker slot,
+    // and shows the engine's test card as its camera; it plays nothing of what others say.
+    void Add(BotAccount account, BotOptions options, const std::string& speakFile = {}) {
+        auto seat = std::make_unique<Seat>(account, options, !speakFile.empty());
         seat->socket.Bind(0, 0);
         seat->roomSocket.Bind(0, 0);
+        if (!speakFile.empty()) {
+            zjh::VoiceEngineConfig config;
+            config.microphoneWav = speakFile;
+            config.testCard = true;
+            const BotRoom* room = &seat->room;
+            config.sessionKey = [room] { return room->ConnId(); };
+            config.speaker = [] { return std::unique_ptr<zjh::voice::ISpeaker>(); };
+            seat->engine = std::make_unique<zjh::VoiceAvEngine>(std::move(config));
+            seat->voice = seat->engine->CreateZelAvSender();
+        }
         seats_.push_back(std::move(seat));
     }
 
@@ -129,8 +149,10 @@ public:
             }
             Flush();
         }
-        for (auto& s : seats_)
+        for (auto& s : seats_) {
             s->bot.Stop();
+            if (s->voice) s->voice->Stop();
+        }
         LeaveRooms();
         return failed_ ? 1 : 0;
     }
@@ -158,7 +180,24 @@ private:
                 s->room.Leave(now);
             }
             s->room.Tick(now);
+            FollowSlot(*s);
         }
+    }
+
+    // A speaking bot streams while the room's speaker list gives it a slot, to that slot's port.
+    void FollowSlot(Seat& s) {
+        if (!s.voice) return;
+        const std::optional<std::uint16_t> port = s.room.SpeakingPort();
+        if (port == s.speaking) return;
+        const std::string who = "bot " + std::to_string(s.bot.UserId());
+        if (port) {
+            s.voice->Start(s.bot.UserId(), address_, *port);
+            LogLine(who + " speaks on media port " + std::to_string(*port));
+        } else {
+            s.voice->Stop();
+            LogLine(who + " stopped speaking");
+        }
+        s.speaking = port;
     }
 
     // Sends every room logout with its copies, which go out a few milliseconds apart.
@@ -287,6 +326,8 @@ int main(int argc, char** argv) {
     }
     auto chosen = ChooseBotAccounts(std::move(accounts), line.count);
     if (const auto* error = std::get_if<std::string>(&chosen)) return fail(*error);
+    if (!line.speakFile.empty() && !std::ifstream(line.speakFile))
+        return fail("cannot read " + line.speakFile);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -296,11 +337,12 @@ int main(int argc, char** argv) {
         std::int32_t seat = 0;
         for (auto& account : std::get<std::vector<BotAccount>>(chosen)) {
             BotOptions options;
-            options.position = line.table * 6 + seat++;
+            options.position = line.table * 6 + seat;
             options.rounds = line.rounds;
             options.thinkMs = line.thinkMs;
             options.seed = seed++;
-            runner.Add(std::move(account), options);
+            runner.Add(std::move(account), options, seat == 0 ? line.speakFile : std::string());
+            ++seat;
         }
         return runner.Run();
     } catch (const std::exception& e) {

@@ -70,6 +70,8 @@ std::string BotUsage() {
            "  --rounds N          leave after N rounds (default: play until stopped)\n"
            "  --think-ms MS       pause before each move (default 800)\n"
            "  --seed S            seed of the bots' dice (default: random)\n"
+           "  --speak FILE.wav    the first bot takes a speaker slot of its room and speaks the\n"
+           "                      file in a loop, with the engine's test card as its camera\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -124,6 +126,9 @@ std::variant<BotCommandLine, std::string> ParseBotCommandLine(std::span<const st
             const auto ms = Number<std::int64_t>(value, 0, 3600000);
             if (!ms) return bad();
             line.thinkMs = *ms;
+        } else if (option == "--speak") {
+            if (value.empty()) return bad();
+            line.speakFile = std::string(value);
         } else if (option == "--seed") {
             const auto seed = Number<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max());
             if (!seed) return bad();

@@ -25,6 +25,8 @@ struct BotCommandLine {
     int rounds = 0;
     std::int64_t thinkMs = 800;
     std::optional<std::uint32_t> seed;
+    // A WAV file the first bot speaks, in a loop, from a speaker slot of its room.
+    std::string speakFile;
 };
 
 // The arguments after the program name. Answers the parsed options or a one-line error.

@@ -9,13 +9,16 @@ BotRoom::BotRoom(BotAccount account, BotRoomOptions options)
     using Now = std::int64_t;
     dispatch_.On<RoomLoginReply>([this](const RoomLoginReply& r, Now nowMs) { OnLoginReply(r, nowMs); });
     dispatch_.On<GiftNotice>([this](const GiftNotice& r, Now nowMs) { OnGift(r, nowMs); });
-    // The user list, the speaker slots and the chat of others ask nothing of a bot.
+    dispatch_.On<MicState>([this](const MicState& r, Now nowMs) { OnMicState(r, nowMs); });
+    // The user list and the chat of others ask nothing of a bot.
 }
 
 void BotRoom::Join(std::int32_t tableNumber, std::int64_t nowMs) {
     state_ = BotRoomState::Joining;
     table_ = tableNumber;
     connId_ = 0;
+    speakingPort_.reset();
+    micAskedMs_.reset();
     logoutsLeft_ = 0;
     sayAtMs_.reset();
     SendLogin(nowMs);
@@ -32,6 +35,7 @@ void BotRoom::Leave(std::int64_t nowMs) {
     // id then, and the service lets that member time out.
     state_ = BotRoomState::Outside;
     sayAtMs_.reset();
+    speakingPort_.reset();
     Queue(Header(RoomCode::Logout));
     logoutsLeft_ = kLogoutCopies - 1;
     logoutSentMs_ = nowMs;
@@ -64,10 +68,30 @@ void BotRoom::OnLoginReply(const RoomLoginReply& r, std::int64_t nowMs) {
         if (state_ == BotRoomState::Joining) state_ = BotRoomState::Refused;
         return;
     }
+    const bool joined = state_ == BotRoomState::Joining;
     state_ = BotRoomState::InRoom;
     connId_ = r.connId;
     roomUserId_ = r.roomUserId;
     keepAliveMs_ = nowMs;
+    if (joined && options_.speak) OnMicState(MicState{r.speakers}, nowMs);
+}
+
+void BotRoom::OnMicState(const MicState& r, std::int64_t nowMs) {
+    if (state_ != BotRoomState::InRoom) return;
+    speakingPort_.reset();
+    bool freeSlot = false;
+    for (const SpeakerSlot& slot : r.speakers) {
+        if (IsSelf(slot.userId)) speakingPort_ = slot.mediaPort;
+        freeSlot = freeSlot || slot.userId == 0;
+    }
+    if (options_.speak && !speakingPort_ && freeSlot) AskForMic(nowMs);
+}
+
+void BotRoom::AskForMic(std::int64_t nowMs) {
+    // The service answers with the speaker list; asking again at once would only flood it.
+    if (micAskedMs_ && nowMs - *micAskedMs_ < kMicRetryMs) return;
+    Queue(Header(RoomCode::MicUp));
+    micAskedMs_ = nowMs;
 }
 
 void BotRoom::OnGift(const GiftNotice& r, std::int64_t nowMs) {

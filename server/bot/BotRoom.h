@@ -19,6 +19,7 @@ namespace zjh::server {
 
 struct BotRoomOptions {
     std::uint32_t seed = 1; // the dice of the gift answers, apart from the game's
+    bool speak = false;     // asks for a speaker slot and keeps asking while one is free
     GiftThanksRule thanks;
     std::int64_t thanksDelayMs = 1500; // a thank-you comes as late as a person would type it
 };
@@ -34,6 +35,8 @@ public:
     // datagram does not leave the bot in the room until it times out.
     static constexpr int kLogoutCopies = 6;
     static constexpr std::int64_t kLogoutGapMs = 15;
+    // A speaking bot asks for a free slot again at most this often.
+    static constexpr std::int64_t kMicRetryMs = 5000;
 
     // The room service listens 5000 ports above the game port, wrapping past 65535.
     static std::uint16_t RoomPort(std::uint16_t gamePort) {
@@ -59,10 +62,15 @@ public:
     bool Leaving() const { return logoutsLeft_ > 0; }
     std::int32_t TableNumber() const { return table_; }
     std::uint32_t ConnId() const { return connId_; }
+    // The media port of the slot the bot holds, as the last speaker list said; nothing while it
+    // holds none (or is outside the room).
+    std::optional<std::uint16_t> SpeakingPort() const { return speakingPort_; }
 
 private:
     void OnLoginReply(const RoomLoginReply& r, std::int64_t nowMs);
     void OnGift(const GiftNotice& r, std::int64_t nowMs);
+    void OnMicState(const MicState& r, std::int64_t nowMs);
+    void AskForMic(std::int64_t nowMs);
     bool IsSelf(std::int32_t userId) const;
     wire::Bytes Header(RoomCode code) const;
     void SendLogin(std::int64_t nowMs);
@@ -83,6 +91,8 @@ private:
     std::int64_t logoutSentMs_ = 0;
     std::optional<std::int64_t> sayAtMs_; // when the pending thank-you goes out
     std::string line_;                    // the pending thank-you, GBK
+    std::optional<std::uint16_t> speakingPort_;
+    std::optional<std::int64_t> micAskedMs_;
 
     RoomDispatcher<std::int64_t> dispatch_;
 };

@@ -12,7 +12,7 @@ std::variant<BotCommandLine, std::string> Parse(std::vector<std::string_view> ar
 TEST(BotCommandLine, ReadsEveryOption) {
     const auto parsed =
         Parse({"--address", "192.168.1.10", "--port", "42000", "--accounts", "1001:a:b,1002:x", "--count",
-               "1", "--table", "3", "--rounds", "5", "--think-ms", "0", "--seed", "9"});
+               "1", "--table", "3", "--rounds", "5", "--think-ms", "0", "--seed", "9", "--speak", "hi.wav"});
     ASSERT_TRUE(std::holds_alternative<BotCommandLine>(parsed)) << std::get<std::string>(parsed);
     const auto& line = std::get<BotCommandLine>(parsed);
     EXPECT_EQ(line.address, 167880896u);
@@ -26,6 +26,7 @@ TEST(BotCommandLine, ReadsEveryOption) {
     EXPECT_EQ(line.rounds, 5);
     EXPECT_EQ(line.thinkMs, 0);
     EXPECT_EQ(line.seed, 9u);
+    EXPECT_EQ(line.speakFile, "hi.wav");
 }
 
 // Neither asks for accounts, wherever it stands.
@@ -58,6 +59,7 @@ TEST(BotCommandLine, RefusesBadOptionsWithAReason) {
         {"--accounts", "1:a", "--table", "0"},
         {"--accounts", "1:a", "--rounds", "-1"},
         {"--accounts", "1:a", "--think-ms", "-5"},
+        {"--accounts", "1:a", "--speak", ""},
         {"--accounts", "1:a", "--bogus", "1"},
         {"--accounts", "1:a", "stray"},
     };

@@ -17,13 +17,15 @@ constexpr std::uint32_t kConn = 0xC0FFEE;
 // A bot's room side driven by hand: the time moves only when a test says so.
 class RoomFixture {
 public:
-    explicit RoomFixture(GiftThanksRule thanks = {100, 10000}) : room({kBotId, "secret"}, Options(thanks)) {}
+    explicit RoomFixture(GiftThanksRule thanks = {100, 10000}, bool speak = false)
+        : room({kBotId, "secret"}, Options(thanks, speak)) {}
 
-    static BotRoomOptions Options(GiftThanksRule thanks) {
+    static BotRoomOptions Options(GiftThanksRule thanks, bool speak) {
         BotRoomOptions o;
         o.seed = 7;
         o.thanks = thanks;
         o.thanksDelayMs = 1000;
+        o.speak = speak;
         return o;
     }
     std::vector<Bytes> Run(std::int64_t ms) {
@@ -59,6 +61,49 @@ public:
 
 RoomHeader HeaderOf(RoomCode code, std::uint32_t connId = kConn) {
     return RoomHeader{code, kTable, kBotId, connId};
+}
+
+// The speaker list with these holders (0 for a free slot) on media ports 6001 and 6002.
+Bytes Speakers(std::int32_t first, std::int32_t second) {
+    MicState state;
+    state.speakers[0] = {6001, first, first ? "a" : ""};
+    state.speakers[1] = {6002, second, second ? "b" : ""};
+    return encode(state);
+}
+
+TEST(BotRoom, ASpeakingBotAsksForAFreeSlotAndFollowsTheSpeakerList) {
+    RoomFixture f({100, 10000}, true);
+    f.Enter();
+    const Bytes micUp = encode(HeaderOf(RoomCode::MicUp));
+    EXPECT_EQ(f.room.TakeOutgoing(), std::vector<Bytes>{micUp}) << "both slots were free at the login";
+    EXPECT_FALSE(f.room.SpeakingPort());
+
+    f.Feed(Speakers(kPlayerId, static_cast<std::int32_t>(kBotId)));
+    EXPECT_EQ(f.room.SpeakingPort(), std::optional<std::uint16_t>(6002));
+    EXPECT_TRUE(f.room.TakeOutgoing().empty());
+
+    // Its slot taken away while the other is held: it waits; once one is free it asks again, but
+    // not more often than the retry allows.
+    f.Feed(Speakers(kPlayerId, kPlayerId + 1));
+    EXPECT_FALSE(f.room.SpeakingPort());
+    EXPECT_TRUE(f.room.TakeOutgoing().empty());
+    f.Feed(Speakers(kPlayerId, 0));
+    EXPECT_TRUE(f.room.TakeOutgoing().empty()) << "asked less than the retry time ago";
+    f.Run(BotRoom::kMicRetryMs);
+    f.Feed(Speakers(kPlayerId, 0));
+    EXPECT_EQ(f.room.TakeOutgoing(), std::vector<Bytes>{micUp});
+
+    f.room.Leave(f.now);
+    EXPECT_FALSE(f.room.SpeakingPort()) << "no slot outside the room";
+}
+
+TEST(BotRoom, AQuietBotNeverAsksForTheMicrophoneButKnowsItsSlot) {
+    RoomFixture f;
+    f.Enter();
+    f.Feed(Speakers(0, 0));
+    EXPECT_TRUE(f.room.TakeOutgoing().empty());
+    f.Feed(Speakers(static_cast<std::int32_t>(kBotId), 0));
+    EXPECT_EQ(f.room.SpeakingPort(), std::optional<std::uint16_t>(6001));
 }
 
 TEST(BotRoom, LogsInRetriesUntilAnsweredAndKeepsTheLoginAlive) {
