@@ -9,13 +9,16 @@ set(ZJH_INSTALL_APP_DIR lib/zjh CACHE STRING
     "Folder of the client, its gift player and its data folders, relative to the prefix")
 set(ZJH_PACKAGE_MAINTAINER "zjh developers <zjh@example.org>" CACHE STRING
     "Maintainer named in the packages and their changelog")
-# Debian 12 keeps the units of packages in /lib; other prefixes keep them under themselves.
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+# Debian 12 keeps the units of packages in /lib; other prefixes keep them under themselves. The
+# folder follows the prefix, also when a build folder changes its prefix later, unless it is set.
+set(ZJH_SYSTEMD_UNIT_DIR "" CACHE PATH "Folder of the server's systemd unit (empty: from the prefix)")
+if(ZJH_SYSTEMD_UNIT_DIR)
+  set(zjh_unit_dir ${ZJH_SYSTEMD_UNIT_DIR})
+elseif(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   set(zjh_unit_dir /lib/systemd/system)
 else()
   set(zjh_unit_dir ${CMAKE_INSTALL_PREFIX}/lib/systemd/system)
 endif()
-set(ZJH_SYSTEMD_UNIT_DIR ${zjh_unit_dir} CACHE PATH "Folder of the server's systemd unit")
 
 # The folders the installation generator writes beside the client; the install test checks that
 # this list and the executable folder agree.
@@ -89,7 +92,7 @@ install(FILES ${zjh_src}/copyright ${zjh_pkg}/changelog.gz
 
 # zjh-server: the server and the bots on the path, the service and its settings.
 install(TARGETS zjh-server zjh-bot RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT server)
-install(FILES ${zjh_pkg}/zjh-server.service DESTINATION ${ZJH_SYSTEMD_UNIT_DIR} COMPONENT server)
+install(FILES ${zjh_pkg}/zjh-server.service DESTINATION ${zjh_unit_dir} COMPONENT server)
 install(FILES ${zjh_src}/zjh-server.ini DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/zjh COMPONENT server)
 install(FILES ${zjh_src}/zjh-server.default DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default
         RENAME zjh-server COMPONENT server)
@@ -147,6 +150,6 @@ include(CPack)
 # The installed layout, checked in a scratch DESTDIR: the client and the server run from there.
 add_test(NAME install_layout
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/packaging/install_layout.sh ${CMAKE_BINARY_DIR} ${ZJH_APP_DIR}
-          ${CMAKE_INSTALL_PREFIX} ${ZJH_INSTALL_APP_DIR} ${ZJH_SYSTEMD_UNIT_DIR} ${CMAKE_INSTALL_FULL_SYSCONFDIR}
+          ${CMAKE_INSTALL_PREFIX} ${ZJH_INSTALL_APP_DIR} ${zjh_unit_dir} ${CMAKE_INSTALL_FULL_SYSCONFDIR}
           "${ZJH_DATA_FOLDERS}" ${PROJECT_VERSION} ${ZJH_INSTALL_GAMES_DIR} "${ZJH_HELP2MAN}")
 set_tests_properties(install_layout PROPERTIES TIMEOUT 120)

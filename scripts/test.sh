@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds, and runs every test: once with g++ (warnings are errors),
-# once under AddressSanitizer and UndefinedBehaviorSanitizer with clang, then each fuzzer for a
-# bounded time. ZJH_SKIP_SANITIZERS=1 runs only the first pass; ZJH_FUZZ_SECONDS sets the fuzz time.
+# then the Debian packages of that build (scripts/check-packages.sh), once under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang, then each fuzzer for a bounded time. ZJH_SKIP_SANITIZERS=1 runs only the first pass; ZJH_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,6 +13,8 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DZJH_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --timeout 300 -j"$jobs"
+# The Debian packages from this build: lintian, and the unpacked client seated at the unpacked server.
+scripts/check-packages.sh build
 
 if [ "${ZJH_SKIP_SANITIZERS:-0}" = 1 ]; then exit 0; fi
 
