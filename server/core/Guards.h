@@ -28,6 +28,21 @@ public:
     TokenBuckets FailedByAccountAt;
     ReplyBudget Replies;
 
+    // The standing of a login's source address when its check is queued: trusted for ten minutes
+    // after a login from it succeeded, clean when it had no check for five minutes, late past half
+    // of its failure budget, failing otherwise. A queued check counts as a failure until it
+    // succeeds, so a crowd of new addresses is clean for one check each only.
+    PasswordChecks::Standing StandingOf(std::uint32_t address, std::int64_t nowMs);
+    // A login from the address succeeded.
+    void Accepted(std::uint32_t address, std::int64_t nowMs);
+
+private:
+    // Both are empty while the address earned nothing; the bound on the keys held makes an
+    // address that finds no room count as untrusted and failing.
+    TokenBuckets recentlyAccepted_;
+    TokenBuckets recentlyChecked_;
+
+public:
     static std::uint64_t AccountAt(std::uint32_t userId, std::uint32_t address) {
         return (std::uint64_t{userId} << 32) | address;
     }

@@ -10,8 +10,10 @@ namespace zjh::server {
 
 std::optional<LoginGate::Outcome> LoginGate::Begin(Attempt attempt, std::string_view password,
                                                    std::int64_t nowMs) {
-    if (auto known = accounts_.RememberedLogin(attempt.UserId, password))
+    if (auto known = accounts_.RememberedLogin(attempt.UserId, password)) {
+        guards_.Accepted(attempt.Address, nowMs);
         return Outcome{std::move(attempt), std::move(known)};
+    }
     const bool repeated = std::any_of(pending_.begin(), pending_.end(), [&](const Check& p) {
         return p.From.Address == attempt.Address && p.From.Port == attempt.Port &&
                p.From.UserId == attempt.UserId;
@@ -24,12 +26,11 @@ std::optional<LoginGate::Outcome> LoginGate::Begin(Attempt attempt, std::string_
                     " from " + source);
         return std::nullopt;
     }
-    // An address past half of its budget is checked after everyone else.
-    const bool late =
-        guards_.FailedBySource.Tokens(attempt.Address, nowMs) < guards_.FailedBySource.Capacity() / 2;
+    // Taken before the source's budget is spent on this check, which would make it look failing.
+    const auto standing = guards_.StandingOf(attempt.Address, nowMs);
     const bool tookSource = guards_.FailedBySource.Take(attempt.Address, nowMs);
     std::string hash = accounts_.StoredHash(attempt.UserId).value_or(std::string());
-    const auto ticket = guards_.Checks.Submit(attempt.Address, late, hash, std::string(password));
+    const auto ticket = guards_.Checks.Submit(attempt.Address, standing, hash, std::string(password));
     if (!ticket) {
         if (tookSource) guards_.FailedBySource.Give(attempt.Address, nowMs);
         guards_.FailedByAccountAt.Give(accountAt, nowMs);
@@ -69,7 +70,10 @@ std::vector<LoginGate::Outcome> LoginGate::Finish(std::int64_t nowMs) {
                         " not completed: " + e.what());
             }
         }
-        if (o.Checked) GiveBack(*it, nowMs);
+        if (o.Checked) {
+            GiveBack(*it, nowMs);
+            guards_.Accepted(o.From.Address, nowMs);
+        }
         finished.push_back(std::move(o));
         it = pending_.erase(it);
     }

@@ -5,7 +5,8 @@
 // later pass of the loop. Failed logins are budgeted by account at a source address, and a
 // request over that budget is dropped before any hashing; an address that failed often keeps
 // being checked, but late (behind everyone else, on an idle processor), so that the others who
-// share it (a household, a cafe) can still log in. A login that succeeds gives its tokens back.
+// share it (a household, a cafe) can still log in. A login that succeeds gives its tokens back and
+// makes its address trusted for a while: its checks go before any stranger's.
 #include "server/core/Accounts.h"
 #include "server/core/Guards.h"
 

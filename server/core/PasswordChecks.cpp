@@ -65,48 +65,76 @@ bool PasswordChecks::Verify(const Job& job) const {
 
 PasswordChecks::Rank PasswordChecks::RankOf(const Job& job) const {
     const auto it = lastStart_.find(job.Source);
-    return Rank{job.Late, it == lastStart_.end() ? 0 : it->second, job.Ticket};
+    return Rank{job.Of, it == lastStart_.end() ? 0 : it->second, job.Ticket};
 }
 
-std::vector<PasswordChecks::Job>::iterator PasswordChecks::Best(bool late) {
+std::vector<PasswordChecks::Job>::iterator PasswordChecks::Best(Standing first, Standing last) {
     auto best = waiting_.end();
     for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
-        if (it->Late == late && (best == waiting_.end() || RankOf(*it) < RankOf(*best))) best = it;
+        if (it->Of >= first && it->Of <= last && (best == waiting_.end() || RankOf(*it) < RankOf(*best)))
+            best = it;
     return best;
 }
 
-std::optional<std::uint64_t> PasswordChecks::Submit(std::uint32_t source, bool late, std::string hash,
+std::vector<PasswordChecks::Job>::iterator PasswordChecks::Next(bool late) {
+    if (!late) return Best(Standing::Trusted, Standing::Failing);
+    const auto next = Best(Standing::Late, Standing::Late);
+    if (next != waiting_.end() || idlePunctual_ > 0) return next;
+    return Best(Standing::Clean, Standing::Failing);
+}
+
+bool PasswordChecks::MakeRoom(Standing standing, bool& dropped) {
+    // Tightest share first: failing and late sources, then every source without trust, then all.
+    struct Share {
+        Standing From;
+        std::size_t Limit;
+    };
+    const Share shares[] = {{Standing::Failing, std::max<std::size_t>(1, queueLimit_ / 2)},
+                            {Standing::Clean, std::max<std::size_t>(1, queueLimit_ * 3 / 4)},
+                            {Standing::Trusted, queueLimit_}};
+    for (const Share& share : shares) {
+        if (standing < share.From) continue;
+        const auto inShare = [&](const Job& j) { return j.Of >= share.From; };
+        if (static_cast<std::size_t>(std::count_if(waiting_.begin(), waiting_.end(), inShare)) < share.Limit)
+            continue;
+        // The oldest check of the worst standing in the share goes, unless it stands better.
+        auto victim = waiting_.end();
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (inShare(*it) && (victim == waiting_.end() || it->Of > victim->Of ||
+                                 (it->Of == victim->Of && it->Ticket < victim->Ticket)))
+                victim = it;
+        if (victim == waiting_.end() || victim->Of < standing) return false;
+        done_[victim->Ticket] = Verdict::Dropped;
+        sodium_memzero(victim->Password.data(), victim->Password.size());
+        waiting_.erase(victim);
+        dropped = true;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> PasswordChecks::Submit(std::uint32_t source, Standing standing, std::string hash,
                                                     std::string password) {
-    Job job{0, source, late, std::move(hash), std::move(password)};
+    Job job{0, source, standing, std::move(hash), std::move(password)};
     if (workers_.empty()) {
         job.Ticket = nextTicket_++;
         lastStart_[source] = ++starts_;
         done_[job.Ticket] = Verify(job) ? Verdict::Match : Verdict::NoMatch;
         return job.Ticket;
     }
-    std::uint64_t ticket = 0;
+    std::optional<std::uint64_t> ticket;
     bool dropped = false;
     {
         const std::lock_guard lock(mutex_);
         const auto ofSource =
             std::count_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.Source == source; });
         if (static_cast<std::size_t>(ofSource) >= kPerSource) return std::nullopt;
-        ticket = job.Ticket = nextTicket_;
-        if (waiting_.size() >= queueLimit_) {
-            // The waiting check that would be served last makes room, if the new one comes first.
-            const auto last =
-                std::max_element(waiting_.begin(), waiting_.end(),
-                                 [&](const Job& a, const Job& b) { return RankOf(a) < RankOf(b); });
-            if (last == waiting_.end() || !(RankOf(job) < RankOf(*last))) return std::nullopt;
-            done_[last->Ticket] = Verdict::Dropped;
-            sodium_memzero(last->Password.data(), last->Password.size());
-            waiting_.erase(last);
-            dropped = true;
+        // A refused check may still have pushed others out of a tighter share.
+        if (MakeRoom(standing, dropped)) {
+            ticket = job.Ticket = nextTicket_++;
+            waiting_.push_back(std::move(job));
         }
-        ++nextTicket_;
-        waiting_.push_back(std::move(job));
     }
-    wake_.notify_all();
+    if (ticket) wake_.notify_all();
     // The loop learns of a dropped check as of a finished one.
     if (dropped) {
         const std::uint64_t one = 1;
@@ -157,11 +185,15 @@ void PasswordChecks::Work(bool late) {
         {
             std::unique_lock lock(mutex_);
             std::vector<Job>::iterator next;
-            wake_.wait(lock, [&] { return stop_ || (next = Best(late)) != waiting_.end(); });
+            if (!late) ++idlePunctual_;
+            wake_.wait(lock, [&] { return stop_ || (next = Next(late)) != waiting_.end(); });
+            if (!late) --idlePunctual_;
             if (stop_) return;
             job = std::move(*next);
             waiting_.erase(next);
             ++running_;
+            // With one punctual worker fewer idle, a late one may now help with what waits.
+            if (!late && !waiting_.empty()) wake_.notify_all();
             lastStart_[job.Source] = ++starts_;
             if (lastStart_.size() > 2 * kRememberedStarts)
                 std::erase_if(lastStart_,

@@ -3,15 +3,22 @@
 // hash; the loop submits a check, goes on serving, and collects the verdict by its ticket when the
 // wake descriptor (for poll) says that checks have finished.
 //
-// Waiting checks are served by source address in turn: the next check is the one whose address
-// started a check least recently, so however many checks one address has queued, another address
-// waits for at most one of them. A check is either punctual or late (its address failed too often
-// lately). Punctual checks have workers of their own at the normal priority, so that a player's
-// login is answered quickly on a busy host; late checks run on workers that only get the processor
-// when nothing else wants it, so that a flood never slows the tables or anyone's login.
+// Each check comes with the standing of its source address: trusted (someone logged in from it
+// lately), clean (no check from it lately), failing (its checks lately did not succeed) or late
+// (it failed too often). Better standing is served first; within a standing, sources take turns:
+// the next check is the one whose address started a check least recently, so however many checks
+// one address has queued, another address waits for at most one of them. Punctual workers run at
+// the normal priority, so that a player's login is answered quickly on a busy host, and never take
+// late checks; late workers only get the processor when nothing else wants it, so that a flood
+// never slows the tables, and help with clean and failing checks while every punctual worker is
+// busy. Trusted checks stay with the punctual workers, which an idle-priority thread could starve.
 //
-// The queue is bounded. When it is full, a check that would be served before the last waiting one
-// pushes that one out (its verdict is Dropped); any other is refused at once.
+// The queue is bounded, and the checks of sources without trust may hold only part of it, the
+// failing ones less again, so that a crowd of strangers always leaves room. When a check finds no
+// room, it pushes out the oldest waiting check of the worst standing present (its verdict is
+// Dropped) if that standing is not better than its own; otherwise it is refused at once. Pushing
+// out the oldest, not the newest, gives a newcomer among equal strangers a seat: its client would
+// not ask again before a stranger's does.
 //
 // A check with no stored hash (an unknown account) computes a hash of the same cost instead, so a
 // stranger cannot tell known ids from unknown ones by the time the answer takes.
@@ -38,6 +45,7 @@ struct HashLimits {
 class PasswordChecks final {
 public:
     enum class Verdict { Match, NoMatch, Dropped };
+    enum class Standing : std::uint8_t { Trusted, Clean, Failing, Late };
     struct Workers {
         int Punctual = 0;
         int Late = 0;
@@ -52,7 +60,7 @@ public:
 
     // Queues a check for `source`; its ticket, or nothing when it does not fit. An empty hash
     // never matches.
-    std::optional<std::uint64_t> Submit(std::uint32_t source, bool late, std::string hash,
+    std::optional<std::uint64_t> Submit(std::uint32_t source, Standing standing, std::string hash,
                                         std::string password);
     // The verdict of a finished or dropped check (taken once); nothing while it still waits or runs.
     std::optional<Verdict> Take(std::uint64_t ticket);
@@ -70,21 +78,26 @@ private:
     struct Job {
         std::uint64_t Ticket = 0;
         std::uint32_t Source = 0;
-        bool Late = false;
+        Standing Of = Standing::Clean;
         std::string Hash;
         std::string Password;
     };
-    // Smaller is served first: punctual before late, then the source that started a check least
+    // Smaller is served first: the better standing, then the source that started a check least
     // recently, then the older ticket.
     struct Rank {
-        bool Late;
+        Standing Of;
         std::uint64_t LastStart;
         std::uint64_t Ticket;
         auto operator<=>(const Rank&) const = default;
     };
     Rank RankOf(const Job& job) const;
-    // The best waiting job of one kind, or the end.
-    std::vector<Job>::iterator Best(bool late);
+    // The best waiting job of the standings from `first` to `last`, or the end.
+    std::vector<Job>::iterator Best(Standing first, Standing last);
+    // The job a worker of this kind takes next, or the end.
+    std::vector<Job>::iterator Next(bool late);
+    // Makes room for a job of this standing, pushing out what must go (and saying so in
+    // `dropped`); false when the job is not to be queued.
+    bool MakeRoom(Standing standing, bool& dropped);
     bool Verify(const Job& job) const;
     void Work(bool late);
     void Finished(std::uint64_t ticket, Verdict verdict);
@@ -95,6 +108,7 @@ private:
     std::condition_variable wake_;
     std::vector<Job> waiting_;
     std::size_t running_ = 0;
+    int idlePunctual_ = 0;
     std::unordered_map<std::uint64_t, Verdict> done_;
     // When each source last started a check, in starts counted since the beginning.
     std::unordered_map<std::uint32_t, std::uint64_t> lastStart_;

@@ -68,15 +68,16 @@ PasswordChecks::Verdict verdict(PasswordChecks& checks, std::uint64_t ticket) {
 }
 
 using Verdict = PasswordChecks::Verdict;
+using Standing = PasswordChecks::Standing;
 
 TEST(PasswordChecks, WorkersAnswerThroughTheWakeDescriptor) {
     const HashLimits cost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
     PasswordChecks checks({1, 1}, 8, cost);
     ASSERT_GE(checks.WakeFd(), 0);
     const std::string hash = hashOf("secret");
-    const auto right = checks.Submit(1, false, hash, "secret");
-    const auto wrong = checks.Submit(2, true, hash, "Secret");
-    const auto unknown = checks.Submit(3, false, "", "secret");
+    const auto right = checks.Submit(1, Standing::Trusted, hash, "secret");
+    const auto wrong = checks.Submit(2, Standing::Late, hash, "Secret");
+    const auto unknown = checks.Submit(3, Standing::Clean, "", "secret");
     ASSERT_TRUE(right && wrong && unknown);
     EXPECT_EQ(verdict(checks, *right), Verdict::Match);
     EXPECT_EQ(verdict(checks, *wrong), Verdict::NoMatch) << "late checks run too";
@@ -89,14 +90,15 @@ TEST(PasswordChecks, WorkersAnswerThroughTheWakeDescriptor) {
 const HashLimits slow{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 
 TEST(PasswordChecks, SourcesAreServedInTurnWhateverOneOfThemQueued) {
+    // Trusted checks stay with the punctual worker, so the order is its alone.
     PasswordChecks checks({1, 1}, 8, slow);
-    ASSERT_TRUE(checks.Submit(9, false, "", "busy"));
+    ASSERT_TRUE(checks.Submit(9, Standing::Trusted, "", "busy"));
     for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
         ::poll(nullptr, 0, 1);
-    const auto a1 = checks.Submit(1, false, "", "a");
-    const auto a2 = checks.Submit(1, false, "", "a");
-    EXPECT_FALSE(checks.Submit(1, false, "", "a")) << "two checks of one source wait at most";
-    const auto b = checks.Submit(2, false, "", "b");
+    const auto a1 = checks.Submit(1, Standing::Trusted, "", "a");
+    const auto a2 = checks.Submit(1, Standing::Trusted, "", "a");
+    EXPECT_FALSE(checks.Submit(1, Standing::Trusted, "", "a")) << "two checks of one source wait at most";
+    const auto b = checks.Submit(2, Standing::Trusted, "", "b");
     ASSERT_TRUE(a1 && a2 && b);
     // Source 1 was first, so its first check goes first; then source 2 before its second.
     std::vector<std::uint64_t> order;
@@ -110,23 +112,70 @@ TEST(PasswordChecks, SourcesAreServedInTurnWhateverOneOfThemQueued) {
     EXPECT_EQ(order, (std::vector<std::uint64_t>{*a1, *b, *a2}));
 }
 
-TEST(PasswordChecks, AFullQueueMakesRoomOnlyForACheckServedEarlier) {
-    PasswordChecks checks({1, 1}, 2, slow);
+TEST(PasswordChecks, AFullQueuePushesOutTheOldestOfTheWorstStandingUnlessItStandsBetter) {
+    // Four seats: failing and late sources may hold two, sources without trust three.
+    PasswordChecks checks({1, 1}, 4, slow);
     // One busy worker of each kind, so that what follows waits.
-    ASSERT_TRUE(checks.Submit(8, false, "", "busy"));
-    ASSERT_TRUE(checks.Submit(9, true, "", "busy"));
+    ASSERT_TRUE(checks.Submit(90, Standing::Trusted, "", "busy"));
+    ASSERT_TRUE(checks.Submit(91, Standing::Late, "", "busy"));
     for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
         ::poll(nullptr, 0, 1);
-    const auto late1 = checks.Submit(5, true, "", "x");
-    const auto late2 = checks.Submit(6, true, "", "x");
-    ASSERT_TRUE(late1 && late2);
-    EXPECT_FALSE(checks.Submit(7, true, "", "x")) << "a late check never pushes out an earlier one";
-    const auto punctual = checks.Submit(7, false, "", "x");
-    ASSERT_TRUE(punctual);
-    EXPECT_EQ(checks.Take(*late2), Verdict::Dropped) << "the last in line makes room";
-    EXPECT_FALSE(checks.Take(*late1));
-    EXPECT_EQ(verdict(checks, *punctual), Verdict::NoMatch);
-    EXPECT_EQ(verdict(checks, *late1), Verdict::NoMatch);
+    struct Step {
+        std::uint32_t Source;
+        Standing Of;
+        int Pushed; // the source whose check is pushed out; 0: none; -1: the new one is refused
+    };
+    const Step steps[] = {
+        {5, Standing::Late, 0},      {6, Standing::Late, 0},
+        {7, Standing::Late, 5},    // the failing share is full: the oldest late check goes
+        {8, Standing::Failing, 6}, // a better standing pushes out a worse one
+        {10, Standing::Clean, 0},    {11, Standing::Clean, 7},   // the share without trust is full
+        {12, Standing::Trusted, 0},  {13, Standing::Trusted, 8}, // the whole queue is full
+        {14, Standing::Clean, 10}, // among equals the oldest goes: a newcomer gets a seat
+        {15, Standing::Trusted, 11}, {16, Standing::Clean, 14},
+        {17, Standing::Failing, -1}, // everything waiting stands better
+        {18, Standing::Clean, 16},
+    };
+    std::map<std::uint32_t, std::uint64_t> ticketOf;
+    for (const Step& step : steps) {
+        const auto ticket = checks.Submit(step.Source, step.Of, "", "x");
+        EXPECT_EQ(ticket.has_value(), step.Pushed >= 0) << step.Source;
+        if (ticket) ticketOf[step.Source] = *ticket;
+        for (const auto& [source, t] : ticketOf)
+            if (checks.Take(t)) {
+                EXPECT_EQ(static_cast<int>(source), step.Pushed) << "pushed out by " << step.Source;
+                ticketOf.erase(source);
+                break;
+            }
+    }
+    std::vector<std::uint32_t> left;
+    for (const auto& [source, t] : ticketOf) {
+        EXPECT_EQ(verdict(checks, t), Verdict::NoMatch) << source;
+        left.push_back(source);
+    }
+    EXPECT_EQ(left, (std::vector<std::uint32_t>{12, 13, 15, 18}));
+}
+
+TEST(Guards, TheStandingOfAnAddressFollowsItsRecentLogins) {
+    Accounts db{":memory:", Accounts::HashCost::Minimal};
+    Settings settings;
+    settings.FailedLoginsPerSource = 4;
+    Guards guards(settings, db);
+    std::int64_t now = 0;
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Clean) << "an address never seen";
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Failing) << "its first check has not succeeded";
+    now += 301000;
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Clean) << "five minutes without a check";
+    guards.Accepted(1, now);
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Trusted);
+    now += 599000;
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Trusted);
+    now += 2000;
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Clean) << "trust lasts ten minutes";
+    EXPECT_EQ(guards.StandingOf(1, now), Standing::Failing);
+    for (int i = 0; i < 3; ++i)
+        guards.FailedBySource.Take(2, now);
+    EXPECT_EQ(guards.StandingOf(2, now), Standing::Late) << "past half of the failure budget";
 }
 
 class LoginGateTest : public ::testing::Test {
