@@ -418,6 +418,10 @@ std::int64_t Accounts::TotalCoins() {
     return st.Int(0);
 }
 
+std::int64_t Accounts::Changes() const {
+    return sqlite3_total_changes64(db_);
+}
+
 bool Accounts::IntegrityOk() {
     try {
         Step st(Prepare("PRAGMA integrity_check"));

@@ -121,6 +121,8 @@ public:
 
     // Sum of all coins plus all stakes: constant except for gift spending.
     std::int64_t TotalCoins();
+    // Rows written since the database was opened: while it stays the same, no coin can have moved.
+    std::int64_t Changes() const;
     // SQLite's own consistency check; true when it reports "ok".
     bool IntegrityOk();
 

@@ -147,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Net net;
     std::array<std::int32_t, players + 1> roomTable{};
     std::int64_t now = 0;
+    // Summing the accounts is the costliest check of a step; nothing moves coins without a write.
+    std::int64_t checkedChanges = db.Changes();
     Reader in{data, size};
     while (in.more()) {
         const std::uint8_t op = in.byte();
@@ -170,7 +172,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             game.OnDatagram(loopback, static_cast<std::uint16_t>(gamePortBase + who),
                             gameRequest(op, in, user, key), now, net);
         }
-        if (everything(db) != start) fail("coins changed", everything(db), start);
+        if (db.Changes() != checkedChanges) {
+            checkedChanges = db.Changes();
+            if (const std::int64_t total = everything(db); total != start)
+                fail("coins changed", total, start);
+        }
         if (room.MemberCount() > players)
             fail("room members", static_cast<long long>(room.MemberCount()), players);
         for (std::uint32_t id = 1; id <= players; ++id)
