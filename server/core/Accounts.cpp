@@ -418,6 +418,11 @@ std::int64_t Accounts::TotalCoins() {
     return st.Int(0);
 }
 
+void Accounts::Clear() {
+    Exec("DELETE FROM stakes; DELETE FROM accounts");
+    verified_.clear();
+}
+
 std::int64_t Accounts::Changes() const {
     return sqlite3_total_changes64(db_);
 }

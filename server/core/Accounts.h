@@ -76,6 +76,9 @@ public:
     // (1 to 16 bytes, the most both login records carry), a negative coin amount.
     std::uint32_t Add(std::uint32_t userId, std::string_view name, std::string_view password, int icon,
                       std::int64_t coins);
+    // Removes every account and stake and forgets the remembered passwords: a fresh database
+    // without opening one again, for a caller that runs many short sessions.
+    void Clear();
     // Replaces the password hash of an existing account; false when there is no such account.
     bool SetPassword(std::uint32_t userId, std::string_view password);
 

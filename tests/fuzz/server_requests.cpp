@@ -133,7 +133,9 @@ wire::Bytes roomRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::in
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SetLogEnabled(false);
     static const Settings settings;
-    Accounts db(":memory:", Accounts::HashCost::Minimal);
+    // Opening a database costs more than a short input's requests: one is emptied for each input.
+    static Accounts db(":memory:", Accounts::HashCost::Minimal);
+    db.Clear();
     for (std::uint32_t id = 1; id <= players; ++id)
         db.Add(id, "p", "pw", 0, id == 4 ? 1500 : 100000);
     const std::int64_t start = everything(db);

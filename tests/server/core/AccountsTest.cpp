@@ -54,6 +54,26 @@ TEST_F(AccountsTest, RepeatedLoginsCostOneSlowCheck) {
     EXPECT_TRUE(db.CheckLogin(10001, "new"));
 }
 
+TEST_F(AccountsTest, ClearingStartsAfreshAndChangesCountOnlyWrites) {
+    db.Add(10001, "dan", "secret", 0, 100);
+    ASSERT_TRUE(db.Stake(10001, 1, 40));
+    ASSERT_TRUE(db.CheckLogin(10001, "secret"));
+    const std::int64_t written = db.Changes();
+    db.List();
+    db.TotalCoins();
+    EXPECT_FALSE(db.CheckLogin(10001, "wrong"));
+    EXPECT_EQ(db.Changes(), written) << "reads and checks write nothing";
+    db.Clear();
+    EXPECT_GT(db.Changes(), written);
+    EXPECT_TRUE(db.List().empty());
+    EXPECT_EQ(db.TotalCoins(), 0) << "the stakes went too";
+    // The same account and password again: the remembered digest is gone, so it is checked anew.
+    db.Add(10001, "dan", "secret", 0, 100);
+    const std::uint64_t slow = db.SlowChecks();
+    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
+    EXPECT_EQ(db.SlowChecks(), slow + 1);
+}
+
 TEST_F(AccountsTest, RefusesBadAccounts) {
     db.Add(5, "eve", "pw", 0, 1);
     EXPECT_THROW(db.Add(5, "again", "pw", 0, 1), std::invalid_argument);
