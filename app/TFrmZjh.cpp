@@ -363,10 +363,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         myUserId_ = r.player.userId;
         myPosition_ = r.player.position;
         setWindowTitle(QStringLiteral("zjh-%1").arg(r.player.userId));
-        unitLabels_[0]->SetCaption(QString::number(r.openUnit));
-        unitLabels_[1]->SetCaption(QString::number(r.blindUnit));
-        unitLabels_[2]->SetCaption(QString::number(r.oneBetMax));
-        unitLabels_[3]->SetCaption(QString::number(r.personalMax));
+        round_->ShowBets();
         if (OnLoggedIn) OnLoggedIn(r);
         ConnectRoom();
         show();

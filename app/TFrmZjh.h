@@ -126,13 +126,21 @@ public:
     TD2_Button* FoldButton() const { return foldButton_; }
     TD2_Button* ReadyButton() const { return readyButton_; }
     TD2_Button* CompareButton(int k) const { return compareButtons_.at(static_cast<std::size_t>(k)); }
-    // 0 down, 1 up, 2 minimum, 3 maximum.
-    TD2_Button* ChipButton(int k) const { return chipButtons_.at(static_cast<std::size_t>(k)); }
+    // The chip buttons change the next bet by one unit, or set it to one unit or to the limit.
+    TD2_Button* ChipDownButton() const { return chipDownButton_; }
+    TD2_Button* ChipUpButton() const { return chipUpButton_; }
+    TD2_Button* ChipMinButton() const { return chipMinButton_; }
+    TD2_Button* ChipMaxButton() const { return chipMaxButton_; }
     TD2_Lable* ResultLine(int k) const { return resultLines_.at(static_cast<std::size_t>(k)); }
-    // 0 "_mingzhu", 1 "_Anzhu", 2 "_OnezhuMax", 3 "_PersonalMax".
-    TD2_Lable* UnitLabel(int k) const { return unitLabels_.at(static_cast<std::size_t>(k)); }
-    // 0 "LblChipping", 1 "LblSumChip", 2 "LblMyChiped".
-    TD2_Lable* BetLabel(int k) const { return betLabels_.at(static_cast<std::size_t>(k)); }
+    // The table's units: "_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax".
+    TD2_Lable* OpenUnitLabel() const { return openUnitLabel_; }
+    TD2_Lable* BlindUnitLabel() const { return blindUnitLabel_; }
+    TD2_Lable* OneBetMaxLabel() const { return oneBetMaxLabel_; }
+    TD2_Lable* PersonalMaxLabel() const { return personalMaxLabel_; }
+    // The next bet "LblChipping", the pot "LblSumChip" and the player's stake "LblMyChiped".
+    TD2_Lable* ChippingLabel() const { return chippingLabel_; }
+    TD2_Lable* PotLabel() const { return potLabel_; }
+    TD2_Lable* StakeLabel() const { return stakeLabel_; }
     // "LblSitOut": tells the player who sits a round out how to join the next.
     TD2_Lable* SitOutLabel() const { return sitOutLabel_; }
     // The layer index after which flying chips are created, under the buttons and the seats.
@@ -198,15 +206,23 @@ private:
     TD2_Image* centerImage_ = nullptr;
     std::array<TD2_Image*, 6> rightColumn_{};
     std::array<TD2_Lable*, 3> resultLines_{};
-    std::array<TD2_Lable*, 4> unitLabels_{};
+    TD2_Lable* openUnitLabel_ = nullptr;
+    TD2_Lable* blindUnitLabel_ = nullptr;
+    TD2_Lable* oneBetMaxLabel_ = nullptr;
+    TD2_Lable* personalMaxLabel_ = nullptr;
     TD2_Button* followButton_ = nullptr;
     TD2_Button* lookButton_ = nullptr;
     TD2_Button* foldButton_ = nullptr;
     TD2_Button* helpButton_ = nullptr;
     TD2_Button* readyButton_ = nullptr;
     std::array<TD2_Button*, 5> compareButtons_{};
-    std::array<TD2_Button*, 4> chipButtons_{};
-    std::array<TD2_Lable*, 3> betLabels_{};
+    TD2_Button* chipDownButton_ = nullptr;
+    TD2_Button* chipUpButton_ = nullptr;
+    TD2_Button* chipMinButton_ = nullptr;
+    TD2_Button* chipMaxButton_ = nullptr;
+    TD2_Lable* chippingLabel_ = nullptr;
+    TD2_Lable* potLabel_ = nullptr;
+    TD2_Lable* stakeLabel_ = nullptr;
     TD2_Lable* sitOutLabel_ = nullptr;
     int chipBase_ = 0;
 

@@ -89,29 +89,31 @@ void TFrmZjh::CreateSprites() {
         l->SetCaption(text);
         return l;
     };
-    const char* units[] = {"_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax"};
-    for (std::size_t i = 0; i < unitLabels_.size(); ++i) {
-        unitLabels_[i] = label(units[i], 10, Qt::yellow, "0");
-        unitLabels_[i]->SetAlignment(2);
-    }
-    betLabels_[0] = label("LblChipping", 10, Qt::red, "0");
-    betLabels_[0]->PlaceAt({340, 540, 400, 556});
-    betLabels_[1] = label("LblSumChip", 42, Qt::yellow, "");
-    betLabels_[1]->SetAlignment(2);
-    betLabels_[1]->PlaceAt({340, 290, 480, 340});
-    betLabels_[2] = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
-    betLabels_[2]->PlaceAt({214, 540, 330, 556});
+    const auto unitLabel = [&](const char* name) {
+        TD2_Lable* l = label(name, 10, Qt::yellow, "0");
+        l->SetAlignment(2);
+        return l;
+    };
+    openUnitLabel_ = unitLabel("_mingzhu");
+    blindUnitLabel_ = unitLabel("_Anzhu");
+    oneBetMaxLabel_ = unitLabel("_OnezhuMax");
+    personalMaxLabel_ = unitLabel("_PersonalMax");
+    chippingLabel_ = label("LblChipping", 10, Qt::red, "0");
+    chippingLabel_->PlaceAt({340, 540, 400, 556});
+    potLabel_ = label("LblSumChip", 42, Qt::yellow, "");
+    potLabel_->SetAlignment(2);
+    potLabel_->PlaceAt({340, 290, 480, 340});
+    stakeLabel_ = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
+    stakeLabel_->PlaceAt({214, 540, 330, 556});
 
     for (std::size_t i = 0; i < compareButtons_.size(); ++i) {
         const QString name = QStringLiteral("bipai%1").arg(i);
         compareButtons_[i] = button(name.toUtf8().constData(), skinDir_ + "bipai.bmp", 3, false);
     }
-    const char* chips[][2] = {{"chipdec", "ChipDec.bmp"},
-                              {"chipinc", "ChipInc.bmp"},
-                              {"chipmin", "ChipMin.bmp"},
-                              {"chipmax", "ChipMax.bmp"}};
-    for (std::size_t i = 0; i < chipButtons_.size(); ++i)
-        chipButtons_[i] = button(chips[i][0], skinDir_ + chips[i][1], 4, true);
+    chipDownButton_ = button("chipdec", skinDir_ + "ChipDec.bmp", 4, true);
+    chipUpButton_ = button("chipinc", skinDir_ + "ChipInc.bmp", 4, true);
+    chipMinButton_ = button("chipmin", skinDir_ + "ChipMin.bmp", 4, true);
+    chipMaxButton_ = button("chipmax", skinDir_ + "ChipMax.bmp", 4, true);
     layoutReady_ = true;
 }
 
@@ -128,9 +130,9 @@ void TFrmZjh::CreateSeats() {
     seats_[kLocalSeat]->SetLabelAlignment(2);
     // The player's own cards reach under the bet controls; the controls stay on top so that what
     // the player presses is what the player sees.
-    for (TD2_Base* control : std::initializer_list<TD2_Base*>{
-             followButton_, lookButton_, foldButton_, chipButtons_[0], chipButtons_[1], chipButtons_[2],
-             chipButtons_[3], betLabels_[0], betLabels_[2]})
+    for (TD2_Base* control : std::initializer_list<TD2_Base*>{followButton_, lookButton_, foldButton_,
+                                                              chipDownButton_, chipUpButton_, chipMinButton_,
+                                                              chipMaxButton_, chippingLabel_, stakeLabel_})
         layers.Move(layers.IndexOf(control), layers.Count() - 1);
     cardDeal_ = std::make_unique<TCardDeal>(*moveMng_);
     std::array<TZjhUser*, 6> dealt{};

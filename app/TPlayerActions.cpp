@@ -27,10 +27,10 @@ TPlayerActions::TPlayerActions(TFrmZjh& window, TRoundFlow& round) : w_(window),
             if (!name.isEmpty() && name.back().isDigit()) Compare(name.back().digitValue());
         };
     }
-    w_.ChipButton(0)->OnClick = [this](TD2_Base*) { ChipDown(); };
-    w_.ChipButton(1)->OnClick = [this](TD2_Base*) { ChipUp(); };
-    w_.ChipButton(2)->OnClick = [this](TD2_Base*) { ChipMinimum(); };
-    w_.ChipButton(3)->OnClick = [this](TD2_Base*) { ChipMaximum(); };
+    w_.ChipDownButton()->OnClick = [this](TD2_Base*) { ChipDown(); };
+    w_.ChipUpButton()->OnClick = [this](TD2_Base*) { ChipUp(); };
+    w_.ChipMinButton()->OnClick = [this](TD2_Base*) { ChipMinimum(); };
+    w_.ChipMaxButton()->OnClick = [this](TD2_Base*) { ChipMaximum(); };
     watch_.setInterval(app_timing::kTurnWatch);
     QObject::connect(&watch_, &QTimer::timeout,
                      [this] { Guarded(LogApp(), "turn watch", [this] { WatchTick(); }); });
@@ -46,9 +46,7 @@ void TPlayerActions::Ready() {
     for (int i = 0; i < 3; ++i)
         w_.ResultLine(i)->SetVisible(false);
     round_.HidePopups();
-    const TZjhCommon& c = w_.Common();
-    w_.UnitLabel(0)->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
-    w_.UnitLabel(1)->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
+    round_.ShowTableUnits();
     w_.ReadyButton()->SetVisible(false);
     w_.EndScreen().ShowPanel(false);
     w_.Link().SendReady(w_.MyPosition());
@@ -62,8 +60,7 @@ void TPlayerActions::Follow() {
     TZjhCommon& c = w_.Common();
     w_.Link().SendBet(w_.MyPosition(), c.Chipping, c.Looked);
     c.FollowOwn();
-    round_.ShowStake();
-    round_.ShowChipping();
+    round_.ShowNextBet();
     w_.FollowButton()->SetVisible(false);
     w_.LookButton()->SetVisible(false);
     w_.FoldButton()->SetVisible(false);
@@ -95,7 +92,7 @@ void TPlayerActions::Compare(int seat) {
 
 void TPlayerActions::AfterChipChange(bool changed) {
     if (!changed) return;
-    round_.ShowChipping();
+    round_.ShowNextBet();
     round_.UpdateChipButtons();
 }
 

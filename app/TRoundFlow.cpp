@@ -135,7 +135,9 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
     c.StartRound(ScreenSeatOf(r.firstPosition));
     running_ = true;
     if (sitsOut_[kLocalSeat]) c.MyTotalBet = 0;
-    ShowStake();
+    // The labels of the last round stay until this round's first bet or the player's turn.
+    nextBetFollows_ = potFollows_ = unitsFollow_ = false;
+    ShowBets();
     std::int64_t sum = 0;
     for (int k = 0; k < kSeatCount; ++k) {
         TZjhUser& seat = w_.Seat(k);
@@ -159,9 +161,8 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
         seat.SetCoins(ClampCoins(std::int64_t{seat.Coins()} - c.BaseBet));
         sum += c.BaseBet;
     }
-    // The pot itself stays 0 until the first bet reports it. The next bet's label keeps its 0
-    // until the player's own turn.
-    w_.BetLabel(1)->SetCaption(QString::number(ClampCoins(sum)));
+    // The pot itself stays 0 until the first bet reports it: the label shows the antes meanwhile.
+    w_.PotLabel()->SetCaption(QString::number(ClampCoins(sum)));
 
     w_.Relayout();
     const TableArea& area = w_.Area();
@@ -197,7 +198,7 @@ void TRoundFlow::DealFinished() {
         w_.LookButton()->SetVisible(true);
         w_.FoldButton()->SetVisible(true);
         CheckAffordability();
-        w_.BetLabel(0)->SetCaption(QString::number(c.BaseBet));
+        ShowNextBet();
         TurnCountStep();
         if (onOwnTurn) onOwnTurn();
     }
@@ -208,7 +209,7 @@ void TRoundFlow::DealFinished() {
 void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
     TZjhCommon& c = w_.Common();
     c.Chipping = c.Unit();
-    ShowChipping();
+    ShowNextBet();
     w_.FollowButton()->SetVisible(true);
     w_.FoldButton()->SetVisible(true);
     w_.LookButton()->SetVisible(buttons == TurnButtons::AfterFold || !c.Looked);
@@ -246,18 +247,35 @@ void TRoundFlow::CheckAffordability() {
 
 void TRoundFlow::UpdateChipButtons() {
     const TChipButtons b = w_.Common().ChipButtons(w_.Seat(kLocalSeat).Coins());
-    w_.ChipButton(0)->SetEnabled(b.down);
-    w_.ChipButton(1)->SetEnabled(b.up);
-    w_.ChipButton(2)->SetEnabled(b.minimum);
-    w_.ChipButton(3)->SetEnabled(b.maximum);
+    w_.ChipDownButton()->SetEnabled(b.down);
+    w_.ChipUpButton()->SetEnabled(b.up);
+    w_.ChipMinButton()->SetEnabled(b.minimum);
+    w_.ChipMaxButton()->SetEnabled(b.maximum);
 }
 
-void TRoundFlow::ShowChipping() {
-    w_.BetLabel(0)->SetCaption(QString::number(w_.Common().Chipping));
+void TRoundFlow::ShowBets() {
+    const TZjhCommon& c = w_.Common();
+    if (nextBetFollows_) w_.ChippingLabel()->SetCaption(QString::number(c.Chipping));
+    if (potFollows_) w_.PotLabel()->SetCaption(QString::number(c.Pot));
+    w_.StakeLabel()->SetCaption(QStringLiteral("您已投注：%1").arg(c.MyTotalBet));
+    if (unitsFollow_) {
+        w_.OpenUnitLabel()->SetCaption(QString::number(c.OpenBet));
+        w_.BlindUnitLabel()->SetCaption(QString::number(c.BlindBet));
+    }
+    w_.OneBetMaxLabel()->SetCaption(QString::number(c.SingleMax));
+    w_.PersonalMaxLabel()->SetCaption(QString::number(c.PersonalMax));
 }
 
-void TRoundFlow::ShowStake() {
-    w_.BetLabel(2)->SetCaption(QStringLiteral("您已投注：%1").arg(w_.Common().MyTotalBet));
+void TRoundFlow::ShowNextBet() {
+    nextBetFollows_ = true;
+    ShowBets();
+}
+
+void TRoundFlow::ShowTableUnits() {
+    const TZjhCommon& c = w_.Common();
+    unitsFollow_ = false;
+    w_.OpenUnitLabel()->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
+    w_.BlindUnitLabel()->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
 }
 
 void TRoundFlow::HidePopups() {
@@ -275,9 +293,8 @@ void TRoundFlow::OnBetMade(const BetMade& r) {
     if (dealing_) turnMovedDuringDeal_ = true;
     TZjhCommon& c = w_.Common();
     c.ApplyBet(r.amount, r.looked, r.pot);
-    w_.BetLabel(1)->SetCaption(QString::number(c.Pot));
-    w_.UnitLabel(1)->SetCaption(QString::number(c.BlindBet));
-    w_.UnitLabel(0)->SetCaption(QString::number(c.OpenBet));
+    potFollows_ = unitsFollow_ = true;
+    ShowBets();
 
     const int b = ScreenSeatOf(r.bettor);
     TZjhUser& bettor = w_.Seat(b);
@@ -298,7 +315,7 @@ void TRoundFlow::OnCardsSeen(const CardsSeen& r) {
         seat.SetCardValues(r.cards[0], r.cards[1], r.cards[2]);
         seat.ShowCards(TZjhUser::CardMode::FaceUp);
         w_.Common().LookOwnCards();
-        ShowChipping();
+        ShowNextBet();
     } else {
         seat.SetMark(TZjhUser::MarkKind::Looked);
     }
@@ -343,12 +360,12 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
     if (cs == kLocalSeat) {
         w_.MyRecord().coins = r.challengerCoins;
         c.AddOwnStake(r.stake);
-        ShowStake();
     }
     if (anim_.throwChips) anim_.throwChips(cs, r.stake);
     w_.Wave().PlayChips();
     c.Pot = r.pot;
-    w_.BetLabel(1)->SetCaption(QString::number(c.Pot));
+    potFollows_ = true;
+    ShowBets();
 
     TZjhUser& winner = challengerWon ? challenger : challenged;
     TZjhUser& loser = challengerWon ? challenged : challenger;
@@ -456,17 +473,19 @@ void TRoundFlow::ResetTable() {
     TZjhCommon& c = w_.Common();
     c.StartRound(-1);
     c.MyTotalBet = 0;
-    w_.UnitLabel(0)->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
-    w_.UnitLabel(1)->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
-    ShowStake();
+    // A cleared table shows the table's units, which the model now holds too.
+    unitsFollow_ = true;
     ShowBetweenRounds();
 }
 
 void TRoundFlow::ShowBetweenRounds() {
     HidePopups();
     HideCompareButtons();
-    w_.BetLabel(0)->SetCaption(QStringLiteral("0"));
-    w_.BetLabel(1)->SetCaption(QString());
+    // Between rounds no next bet and no pot show, whatever the model still holds.
+    nextBetFollows_ = potFollows_ = false;
+    w_.ChippingLabel()->SetCaption(QStringLiteral("0"));
+    w_.PotLabel()->SetCaption(QString());
+    ShowBets();
     w_.FollowButton()->SetVisible(false);
     w_.LookButton()->SetVisible(false);
     w_.FoldButton()->SetVisible(false);

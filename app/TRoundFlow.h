@@ -51,9 +51,15 @@ public:
     void TurnCountStep();
     void CheckAffordability();
     void UpdateChipButtons();
-    // Shows the next bet, the pot and the player's stake from the shared game data.
-    void ShowChipping();
-    void ShowStake();
+    // Shows the betting model on every bet label that follows it: the next bet, the pot, the
+    // player's stake and the table's units. A label that does not follow the model keeps what
+    // was last written to it (see the flags below).
+    void ShowBets();
+    // The player's turn came or the player changed the next bet: its label follows the model.
+    void ShowNextBet();
+    // Before a round the unit labels show the table's units while the model still holds the
+    // last round's; they follow the model again with the next bet.
+    void ShowTableUnits();
     void HidePopups();
     void HideCompareButtons();
     // Seats whose player is in the round.
@@ -91,6 +97,11 @@ private:
 
     TFrmZjh& w_;
     Animations anim_;
+    // The next bet shows "0" until the player's turn; the pot shows the antes' sum until the
+    // first bet reports the pot, and nothing between rounds.
+    bool nextBetFollows_ = false;
+    bool potFollows_ = false;
+    bool unitsFollow_ = true;
     bool dealing_ = false;
     bool turnMovedDuringDeal_ = false;
     bool running_ = false;

@@ -39,7 +39,7 @@ TEST_F(RandomRecordsTest, RandomBodiesUnderEveryRoundCodeAreHandledSafely) {
     Feed(encode(
         BetMade{.amount = 15, .bettor = 12, .next = 13, .looked = true, .bettorCoins = 100, .pot = 77}));
     EXPECT_EQ(window->Common().BlindBet, 7);
-    EXPECT_EQ(window->BetLabel(1)->Caption(), "77");
+    EXPECT_EQ(window->PotLabel()->Caption(), "77");
 }
 
 } // namespace

@@ -37,16 +37,16 @@ protected:
 
 TEST_F(RoundFlowTest, RoundStartShowsTheAntesAsThePotWhileThePotStaysZero) {
     StartRound(1000, false);
-    EXPECT_EQ(window->BetLabel(1)->Caption(), "20");
+    EXPECT_EQ(window->PotLabel()->Caption(), "20");
     EXPECT_EQ(Common().Pot, 0);
     EXPECT_EQ(Me().Coins(), 990);
     EXPECT_EQ(window->Seat(0).Coins(), 4990);
     EXPECT_EQ(Me().PlayState(), TZjhUser::PlayPlaying);
-    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：10"));
+    EXPECT_EQ(window->StakeLabel()->Caption(), QStringLiteral("您已投注：10"));
     // The other player acts first: the player's buttons stay down, that seat counts down 40 s.
     EXPECT_FALSE(Shown(window->FollowButton()));
     EXPECT_EQ(window->Seat(0).Countdown(), 39); // the first second counts at once
-    EXPECT_EQ(window->BetLabel(0)->Caption(), "0") << "the next bet shows only on the player's own turn";
+    EXPECT_EQ(window->ChippingLabel()->Caption(), "0") << "the next bet shows only on the player's own turn";
 }
 
 TEST_F(RoundFlowTest, APlayerSittingTheRoundOutKeepsTheSeatAndMayReadyForTheNext) {
@@ -66,8 +66,8 @@ TEST_F(RoundFlowTest, APlayerSittingTheRoundOutKeepsTheSeatAndMayReadyForTheNext
     }
     EXPECT_EQ(Me().Coins(), 1000) << "no ante";
     EXPECT_EQ(window->Seat(0).PlayState(), TZjhUser::PlayPlaying);
-    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：0"));
-    EXPECT_EQ(window->BetLabel(1)->Caption(), "10") << "one ante in the pot";
+    EXPECT_EQ(window->StakeLabel()->Caption(), QStringLiteral("您已投注：0"));
+    EXPECT_EQ(window->PotLabel()->Caption(), "10") << "one ante in the pot";
 
     // 开始 works during the round without disturbing it; the server confirms after its end.
     ASSERT_TRUE(Shown(window->ReadyButton()));
@@ -166,8 +166,8 @@ TEST_F(RoundFlowTest, ABetSetsTheUnitsByWhetherTheBettorLooked) {
                             .pot = 50}));
         EXPECT_EQ(Common().BlindBet, c.blind) << c.amount;
         EXPECT_EQ(Common().OpenBet, c.open) << c.amount;
-        EXPECT_EQ(window->UnitLabel(1)->Caption(), QString::number(c.blind));
-        EXPECT_EQ(window->BetLabel(1)->Caption(), "50");
+        EXPECT_EQ(window->BlindUnitLabel()->Caption(), QString::number(c.blind));
+        EXPECT_EQ(window->PotLabel()->Caption(), "50");
         EXPECT_EQ(window->Seat(0).Coins(), 100);
     }
 }
@@ -245,7 +245,7 @@ TEST_F(RoundFlowTest, ButtonsSendTheirRequests) {
     EXPECT_EQ(bet->amount, 20);
     EXPECT_EQ(bet->position, kMyPosition);
     EXPECT_EQ(bet->tableKey, 77);
-    EXPECT_EQ(window->BetLabel(2)->Caption(), QStringLiteral("您已投注：30"));
+    EXPECT_EQ(window->StakeLabel()->Caption(), QStringLiteral("您已投注：30"));
     window->Actions().Look();
     ASSERT_TRUE(Next<LookRequest>());
     Feed(encode(RoundEnd{.winner = 12}));
@@ -341,7 +341,7 @@ TEST_F(RoundFlowTest, AComparisonWritesTheResultLines) {
     EXPECT_EQ(window->ResultLine(2)->Caption(), QStringLiteral("的比牌中胜出！"));
     EXPECT_EQ(window->Seat(0).PlayState(), TZjhUser::PlayOut);
     EXPECT_TRUE(window->Seat(0).RevealAtEnd);
-    EXPECT_EQ(window->BetLabel(1)->Caption(), "100");
+    EXPECT_EQ(window->PotLabel()->Caption(), "100");
 }
 
 } // namespace

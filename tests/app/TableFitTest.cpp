@@ -116,8 +116,8 @@ protected:
             seat.StartCountdown(30, true);
             seat.SetMark(TZjhUser::MarkKind::Looked);
         }
-        window->BetLabel(0)->SetCaption(QStringLiteral("1000000"));
-        window->BetLabel(2)->SetCaption(QStringLiteral("您已投注：2000000000"));
+        window->ChippingLabel()->SetCaption(QStringLiteral("1000000"));
+        window->StakeLabel()->SetCaption(QStringLiteral("您已投注：2000000000"));
         const QString longest = QStringLiteral("'欧阳东方不败令狐冲天'");
         window->ResultLine(0)->SetCaption(QStringLiteral("恭喜玩家：") + longest);
         window->ResultLine(1)->SetCaption(QStringLiteral("在和玩家：") + longest);
