@@ -42,8 +42,20 @@ seat=$(sed -n 10p "$work/accounts.txt")
 id=${seat%%:*}
 rest=${seat#*:}
 password=${rest%% *}
-# A home of its own: the client keeps the user's settings there.
-HOME=$work/home xvfb-run -a "$root/usr/games/zjh-client" "16777343|$port|6|$id|$password" \
+# A display of its own, started here so that its process can be ended with the others (xvfb-run
+# would leave it and the client behind when killed).
+display=
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  display=:$n
+  break
+done
+[ -n "$display" ] || { echo "check-packages: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+# A home of its own: the client keeps the user's settings there. The launcher execs the client.
+DISPLAY=$display HOME=$work/home "$root/usr/games/zjh-client" "16777343|$port|6|$id|$password" \
   >"$work/client.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 300); do
