@@ -208,12 +208,12 @@ void TRoundFlow::DealFinished() {
 
 void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
     TZjhCommon& c = w_.Common();
-    c.Chipping = c.Unit();
+    const bool offerCompare = c.BeginOwnTurn();
     ShowNextBet();
     w_.FollowButton()->SetVisible(true);
     w_.FoldButton()->SetVisible(true);
     w_.LookButton()->SetVisible(buttons == TurnButtons::AfterFold || !c.Looked);
-    TurnCountStep();
+    if (offerCompare) ShowCompareButtons();
     CheckAffordability();
     UpdateChipButtons();
     if (onOwnTurn) onOwnTurn();
@@ -222,7 +222,10 @@ void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
 void TRoundFlow::TurnCountStep() {
     TZjhCommon& c = w_.Common();
     if (c.TurnCount < TBetState::kCompareTurn) ++c.TurnCount;
-    if (c.TurnCount != TBetState::kCompareTurn) return;
+    if (c.TurnCount == TBetState::kCompareTurn) ShowCompareButtons();
+}
+
+void TRoundFlow::ShowCompareButtons() {
     for (int k = 0; k < 5; ++k)
         w_.CompareButton(k)->SetVisible(w_.Seat(k).PlayState() == TZjhUser::PlayPlaying);
 }

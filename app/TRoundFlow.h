@@ -48,7 +48,10 @@ public:
     void DealFinished();
     // The player's turn begins: the next bet is one unit, the turn is counted, the coins decide.
     void BeginOwnTurn(TurnButtons buttons);
+    // Counts the player's first turn, which keeps the next bet at the ante.
     void TurnCountStep();
+    // Offers comparing against every seat still in the round.
+    void ShowCompareButtons();
     void CheckAffordability();
     void UpdateChipButtons();
     // Shows the betting model on every bet label that follows it: the next bet, the pot, the
