@@ -2,6 +2,7 @@
 // as the camera at 10 pictures a second; glass-to-glass delay inside the engines (a camera picture
 // handed to the encoder until the same picture is handed to the frame handler), p50 and p95, and
 // the CPU of the sending and the receiving thread in % of a core.
+#include "bench/common/ThreadShare.h"
 #include "e2e/VoiceRelayHarness.h"
 #include "platform/av/MediaSocket.h"
 #include "platform/av/VoiceAvEngine.h"
@@ -15,36 +16,9 @@
 namespace {
 
 using namespace zjh;
-
-std::int64_t ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// The CPU one thread used between its first and last call, over the wall time between them.
-struct ThreadShare {
-    std::int64_t firstCpu = -1, lastCpu = 0, firstWall = 0, lastWall = 0;
-    void Mark(std::int64_t wallUs) {
-        const std::int64_t cpu = ThreadCpuUs();
-        if (firstCpu < 0) {
-            firstCpu = cpu;
-            firstWall = wallUs;
-        }
-        lastCpu = cpu;
-        lastWall = wallUs;
-    }
-    double Percent() const {
-        return lastWall > firstWall ? 100.0 * static_cast<double>(lastCpu - firstCpu) / (lastWall - firstWall)
-                                    : 0;
-    }
-};
-
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-}
+using zjh::bench::Quantile;
+using zjh::bench::ThreadCpuUs;
+using zjh::bench::ThreadShare;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 //     and p95, and the CPU of the sending and the receiving thread in % of a core;
 //  2. the relay alone, receiving 100 speakers' streams (50 frames a second each) on its port and
 //     forwarding each to five listeners: its thread's CPU in % of a core, and per 1000 listeners.
+#include "bench/common/ThreadShare.h"
 #include "e2e/VoiceRelayHarness.h"
 #include "e2e/VoiceSignal.h"
 #include "platform/av/VoiceAvEngine.h"
@@ -22,37 +23,10 @@
 namespace {
 
 using namespace zjh;
+using zjh::bench::Quantile;
+using zjh::bench::ThreadCpuUs;
+using zjh::bench::ThreadShare;
 using Clock = std::chrono::steady_clock;
-
-std::int64_t ThreadCpuUs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<std::int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-}
-
-// The CPU one thread used between its first and last call, over the wall time between them.
-struct ThreadShare {
-    std::int64_t firstCpu = -1, lastCpu = 0, firstWall = 0, lastWall = 0;
-    void Mark(std::int64_t wallUs) {
-        const std::int64_t cpu = ThreadCpuUs();
-        if (firstCpu < 0) {
-            firstCpu = cpu;
-            firstWall = wallUs;
-        }
-        lastCpu = cpu;
-        lastWall = wallUs;
-    }
-    double Percent() const {
-        return lastWall > firstWall ? 100.0 * static_cast<double>(lastCpu - firstCpu) / (lastWall - firstWall)
-                                    : 0;
-    }
-};
-
-double Quantile(std::vector<double> v, double q) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
-}
 
 void EnginesOverTheRelay(const std::string& wav, std::chrono::seconds duration) {
     test::VoiceRelayHarness relay;
