@@ -1,6 +1,7 @@
 // The media relay inside the room service: whose audio it takes, whom it forwards to, and the
 // datagrams it drops without a word.
 #include "platform/av/MediaFormat.h"
+#include "server/CapturingEndpoint.h"
 #include "server/core/Log.h"
 #include "server/room/RoomService.h"
 
@@ -16,21 +17,8 @@ constexpr std::uint32_t kLocal = 16777343; // 127.0.0.1
 constexpr std::uint32_t kOther = 33554559; // 127.0.0.2
 constexpr std::uint16_t kRoomPort = 46101;
 
-struct Sent {
-    std::uint32_t address = 0;
-    std::uint16_t port = 0;
-    Bytes bytes;
-};
-
-class FakeEndpoint final : public UdpEndpoint {
-public:
-    bool Send(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes) override {
-        sent.push_back({address, port, Bytes(bytes.begin(), bytes.end())});
-        return true;
-    }
-    std::vector<Sent> Take() { return std::exchange(sent, {}); }
-    std::vector<Sent> sent;
-};
+using Sent = test::SentDatagram;
+using FakeEndpoint = test::CapturingEndpoint;
 
 struct Member {
     std::uint32_t userId = 0;

@@ -1,6 +1,7 @@
 #include "server/room/RoomService.h"
 
 #include "room/uavProtocol.h"
+#include "server/CapturingEndpoint.h"
 #include "server/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -13,22 +14,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::uint32_t kLocal = 16777343; // 127.0.0.1
 constexpr std::uint16_t kRoomPort = 46101;
 
-struct Sent {
-    std::uint32_t address = 0;
-    std::uint16_t port = 0;
-    Bytes bytes;
-};
-
-// Captures what the service sends instead of putting it on a socket.
-class FakeEndpoint final : public UdpEndpoint {
-public:
-    bool Send(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes) override {
-        sent.push_back({address, port, Bytes(bytes.begin(), bytes.end())});
-        return true;
-    }
-    std::vector<Sent> Take() { return std::exchange(sent, {}); }
-    std::vector<Sent> sent;
-};
+using Sent = test::SentDatagram;
+using FakeEndpoint = test::CapturingEndpoint;
 
 std::int32_t I32(const Bytes& b, std::size_t at) {
     return static_cast<std::int32_t>(b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |
