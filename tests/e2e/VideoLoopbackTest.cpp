@@ -3,6 +3,7 @@
 // right again within a second.
 #include "VoiceRelayHarness.h"
 #include "platform/av/MediaSocket.h"
+#include "platform/av/Psnr.h"
 #include "platform/av/VoiceAvEngine.h"
 
 #include <cmath>
@@ -12,14 +13,6 @@
 
 namespace zjh::test {
 namespace {
-
-double Psnr(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    const double mse = sum / static_cast<double>(a.size());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
 
 struct Shown {
     std::uint32_t frame;

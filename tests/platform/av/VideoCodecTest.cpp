@@ -1,5 +1,6 @@
 // The test card through VP8 and back, the picture handed to the windows, and what the decoder
 // refuses to look at.
+#include "platform/av/Psnr.h"
 #include "platform/av/TestCard.h"
 #include "platform/av/Vp8Video.h"
 
@@ -11,13 +12,7 @@
 namespace zjh::video {
 namespace {
 
-double Psnr(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
-    double sum = 0;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        sum += (a[i] - b[i]) * (a[i] - b[i]);
-    const double mse = sum / static_cast<double>(a.size());
-    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
-}
+using zjh::test::Psnr;
 
 TEST(VideoCodecTest, TheTestCardMovesAndComesBackThroughVp8Sharp) {
     Vp8Encoder encoder(10);
