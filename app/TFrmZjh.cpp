@@ -285,9 +285,6 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
         link_.SendLogin(choice->userId, choice->position, link_.Password);
     }
     loginSent_ = true;
-    loginResult_.reset();
-    loginInFlight_ = true;
-    loginWait_.start();
     if (!poll_)
         poll_ = std::make_unique<QueuePoll>(
             link_.Queue(),
@@ -298,8 +295,15 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
                 dispatch_.Dispatch(r);
             },
             LogApp());
-    heartbeat_.Start(FirstSend::Now);
+    AwaitLoginReply();
     return true;
+}
+
+void TFrmZjh::AwaitLoginReply() {
+    loginResult_.reset();
+    loginInFlight_ = true;
+    loginWait_.start();
+    heartbeat_.Start(FirstSend::Now);
 }
 
 void TFrmZjh::ConnectRoom() {
@@ -325,10 +329,7 @@ void TFrmZjh::SitAgain() {
     myPosition_ = askedPosition_;
     link_.TableNumber = askedPosition_ / 6;
     link_.SendLogin(link_.UserId, askedPosition_, link_.Password);
-    loginResult_.reset();
-    loginInFlight_ = true;
-    loginWait_.start();
-    heartbeat_.Start(FirstSend::Now);
+    AwaitLoginReply();
 }
 
 void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {

@@ -186,6 +186,8 @@ private:
     void SendLoginFromDialog();
     // Sends the login again with the account and the position first asked for.
     void SitAgain();
+    // A login went out: its answer is awaited (for at most the login wait) and the heartbeat runs.
+    void AwaitLoginReply();
     // The room service is joined once, with the first login the game server accepts.
     void ConnectRoom();
 
