@@ -3,11 +3,11 @@
 #include "platform/gui/Picture.h"
 #include "platform/gui/Region.h"
 #include "platform/gui/SkinButton.h"
+#include "skin/TsGdiFunc.h"
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Layers.h"
 #include "util/Gbk.h"
 #include "util/Teval.h"
-#include "util/TsGdiFunc.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 // other and off the seats' cards, heads, marks and countdowns.
 #include "AppDir.h"
 #include "platform/gui/Picture.h"
+#include "skin/TsGdiFunc.h"
 #include "table/SeatGeometry.h"
 #include "util/Teval.h"
-#include "util/TsGdiFunc.h"
 
 #include <QFile>
 #include <QRect>

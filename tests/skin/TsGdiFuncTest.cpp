@@ -1,4 +1,4 @@
-#include "util/TsGdiFunc.h"
+#include "skin/TsGdiFunc.h"
 
 #include "platform/gui/Picture.h"
 #include "platform/gui/Region.h"

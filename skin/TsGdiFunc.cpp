@@ -1,4 +1,4 @@
-#include "util/TsGdiFunc.h"
+#include "skin/TsGdiFunc.h"
 
 #include "platform/gui/CutGrid.h"
 #include "platform/gui/Picture.h"
