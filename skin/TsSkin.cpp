@@ -7,6 +7,7 @@
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Layers.h"
 #include "util/Gbk.h"
+#include "util/Numeric.h"
 #include "util/Teval.h"
 
 #include <QFile>
@@ -146,10 +147,7 @@ int TsSkin::EvalLayoutValue(std::string_view text) const {
     const double value = eval.Value();
     // Rounding a value beyond the integers is an arithmetic fault like any other.
     if (!(std::fabs(value) < 2147483647.5)) throw EOverflow();
-    double r = std::floor(value);
-    const double fraction = value - r;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
-    return static_cast<int>(r);
+    return RoundHalfEven(value);
 }
 
 void TsSkin::LayoutControls() {

@@ -1,9 +1,10 @@
 #pragma once
 // Small types shared by the layer manager and the sprite kinds.
+// A sprite's float rectangle becomes pixels through the house's RoundHalfEven.
+#include "util/Numeric.h"
+
 #include <Qt>
-#include <cmath>
 #include <cstdint>
-#include <limits>
 
 namespace zjh {
 
@@ -24,17 +25,5 @@ struct TFloatRect {
     float Bottom = 0;
     friend bool operator==(const TFloatRect&, const TFloatRect&) = default;
 };
-
-// Nearest integer with halves to even (2.5 -> 2, 3.5 -> 4), clamped into int so that a wild float
-// never turns into undefined behaviour.
-inline int RoundHalfEven(double value) {
-    if (std::isnan(value)) return 0;
-    double r = std::floor(value);
-    const double fraction = value - r;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(r, 2.0) != 0)) r += 1;
-    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(r);
-}
 
 } // namespace zjh

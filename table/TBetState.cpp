@@ -1,14 +1,10 @@
 #include "table/TBetState.h"
 
+#include "util/Numeric.h"
+
 #include <algorithm>
-#include <limits>
 
 namespace zjh {
-
-std::int32_t ClampCoins(std::int64_t value) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 void TBetState::ApplyLogin(const LoginReply& reply) {
     TableParams = {reply.ante, reply.openUnit, reply.blindUnit, reply.oneBetMax, reply.personalMax};
@@ -43,7 +39,7 @@ void TBetState::ApplyBet(std::int32_t amount, bool looked, std::int32_t pot) {
         OpenBet = amount;
     } else {
         BlindBet = amount;
-        OpenBet = ClampCoins(std::int64_t{2} * amount);
+        OpenBet = ClampToInt32(std::int64_t{2} * amount);
     }
     BaseBet = BlindBet;
     Pot = pot;
@@ -57,7 +53,7 @@ bool TBetState::BeginOwnTurn() {
 
 void TBetState::LookOwnCards() {
     Looked = true;
-    Chipping = ClampCoins(std::int64_t{2} * BlindBet);
+    Chipping = ClampToInt32(std::int64_t{2} * BlindBet);
 }
 
 std::int32_t TBetState::FollowOwn() {
@@ -68,7 +64,7 @@ std::int32_t TBetState::FollowOwn() {
 }
 
 void TBetState::AddOwnStake(std::int32_t amount) {
-    MyTotalBet = ClampCoins(std::int64_t{MyTotalBet} + amount);
+    MyTotalBet = ClampToInt32(std::int64_t{MyTotalBet} + amount);
 }
 
 TChipButtons TBetState::ChipButtons(std::int32_t coins) const {
@@ -81,7 +77,7 @@ TChipButtons TBetState::ChipButtons(std::int32_t coins) const {
 
 bool TBetState::ChipDown() {
     const std::int32_t before = Chipping;
-    Chipping = ClampCoins(std::int64_t{Chipping} - Unit());
+    Chipping = ClampToInt32(std::int64_t{Chipping} - Unit());
     return Chipping != before;
 }
 
@@ -89,7 +85,7 @@ bool TBetState::ChipUp() {
     const std::int64_t next = std::int64_t{Chipping} + Unit();
     if (next > ChipLimit()) return false;
     const std::int32_t before = Chipping;
-    Chipping = ClampCoins(next);
+    Chipping = ClampToInt32(next);
     return Chipping != before;
 }
 

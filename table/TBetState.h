@@ -13,9 +13,6 @@
 
 namespace zjh {
 
-// Clamps a 64-bit intermediate into the 32-bit range of a stored amount.
-std::int32_t ClampCoins(std::int64_t value);
-
 // What the chip buttons may do, given the coins (see TBetState::ChipButtons).
 struct TChipButtons {
     bool down = false;

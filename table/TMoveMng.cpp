@@ -1,23 +1,12 @@
 #include "table/TMoveMng.h"
 
+#include "util/Numeric.h"
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zjh {
 namespace {
-
-constexpr std::int64_t kMin32 = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kMax32 = std::numeric_limits<std::int32_t>::max();
-
-std::int32_t Clamp32(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp(v, kMin32, kMax32));
-}
-
-// Nearest integer, halves to even (the default rounding mode), as a 64-bit value.
-std::int64_t Round(double v) {
-    return static_cast<std::int64_t>(std::nearbyint(v));
-}
 
 // Keeps `length` off its edges by the margin when it has room for that, else its centre.
 std::int32_t RandomCoordinate(std::int32_t length, TMoveMng& move) {
@@ -39,12 +28,12 @@ TTablePoint TMoveMng::SeatPoint(std::int32_t seat) const {
 }
 
 TTablePoint TMoveMng::SeatPointFor(const TsRect& anchor) {
-    return {Clamp32(std::int64_t{anchor.Left} + 40), Clamp32(std::int64_t{anchor.Top} + 30)};
+    return {ClampToInt32(std::int64_t{anchor.Left} + 40), ClampToInt32(std::int64_t{anchor.Top} + 30)};
 }
 
 TTablePoint TMoveMng::ThrowOriginFor(const TsRect& anchor) {
     const std::int64_t l = anchor.Left, t = anchor.Top;
-    return {Clamp32(l + (anchor.Right - l) / 2), Clamp32(t + (anchor.Bottom - t) / 2)};
+    return {ClampToInt32(l + (anchor.Right - l) / 2), ClampToInt32(t + (anchor.Bottom - t) / 2)};
 }
 
 void TMoveMng::SetTableSize(std::int32_t width, std::int32_t height) {
@@ -59,23 +48,26 @@ std::int32_t TMoveMng::Distance(TTablePoint a, TTablePoint b) {
     const auto dy = static_cast<double>(std::int64_t{b.Y} - a.Y);
     const double sum = dx * dx + dy * dy;
     if (!(sum > 0)) return 0;
-    return Clamp32(Round(std::sqrt(sum)));
+    return RoundHalfEven(std::sqrt(sum));
 }
 
 TTablePoint TMoveMng::NextStep(TTablePoint from, TTablePoint to) {
     const std::int64_t s = kStepLength;
     if (from.Y == to.Y) {
         if (from.X == to.X) return to;
-        return {Clamp32(from.X < to.X ? std::int64_t{from.X} + s : std::int64_t{from.X} - s), from.Y};
+        return {ClampToInt32(from.X < to.X ? std::int64_t{from.X} + s : std::int64_t{from.X} - s), from.Y};
     }
     if (from.X == to.X)
-        return {from.X, Clamp32(from.Y < to.Y ? std::int64_t{from.Y} + s : std::int64_t{from.Y} - s)};
+        return {from.X, ClampToInt32(from.Y < to.Y ? std::int64_t{from.Y} + s : std::int64_t{from.Y} - s)};
     const double k =
         static_cast<double>(std::int64_t{to.Y} - from.Y) / static_cast<double>(std::int64_t{to.X} - from.X);
     const double dy = static_cast<double>(s) * std::sin(std::atan(k));
     const double dx = dy / k;
-    if (to.X > from.X) return {Clamp32(from.X + Round(dx)), Clamp32(from.Y + Round(dy))};
-    return {Clamp32(from.X - Round(dx)), Clamp32(from.Y - Round(dy))};
+    if (to.X > from.X)
+        return {ClampToInt32(from.X + std::int64_t{RoundHalfEven(dx)}),
+                ClampToInt32(from.Y + std::int64_t{RoundHalfEven(dy)})};
+    return {ClampToInt32(from.X - std::int64_t{RoundHalfEven(dx)}),
+            ClampToInt32(from.Y - std::int64_t{RoundHalfEven(dy)})};
 }
 
 void TMoveMng::BuildPath(TTablePoint from, TTablePoint to) {
@@ -112,8 +104,8 @@ TTablePoint TMoveMng::ChipTarget() {
 }
 
 TTablePoint TMoveMng::DeckPoint() const {
-    return {Clamp32(std::int64_t{tableWidth_ / 2} - kDeckOffsetX),
-            Clamp32(std::int64_t{tableHeight_ / 2} - kDeckOffsetY)};
+    return {ClampToInt32(std::int64_t{tableWidth_ / 2} - kDeckOffsetX),
+            ClampToInt32(std::int64_t{tableHeight_ / 2} - kDeckOffsetY)};
 }
 
 std::int32_t TMoveMng::RandomBelow(std::int32_t n) {

@@ -4,18 +4,13 @@
 #include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
 #include "util/Gbk.h"
+#include "util/Numeric.h"
 
 #include <algorithm>
-#include <limits>
 #include <sodium.h>
 
 namespace zjh::server {
 namespace {
-
-std::int32_t clampCoins(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
     return "user " + std::to_string(userId) + " from " + IsNetFunc::AddressToStr(address) + ":" +
@@ -216,8 +211,8 @@ LoginReply GameService::AcceptedReply(const Account& account, const Session& s) 
     reply.player.userId = account.UserId;
     reply.player.name = Utf8ToGbk(account.Name);
     reply.player.headIcon = static_cast<std::uint8_t>(account.Icon);
-    reply.player.coins = clampCoins(account.Coins);
-    reply.player.secondBalance = clampCoins(account.Bonus);
+    reply.player.coins = ClampToInt32(account.Coins);
+    reply.player.secondBalance = ClampToInt32(account.Bonus);
     reply.player.position = s.Position;
     reply.tableKey = s.TableKey;
     reply.gifts = MakeGiftTable(settings_);
@@ -350,10 +345,10 @@ void GameService::Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, Udp
     g.receiverUserId = r.receiverUserId;
     g.giftId = r.giftId;
     g.count = r.count;
-    g.giverCoins = clampCoins(t->Giver.Coins);
-    g.giverSecondBalance = clampCoins(t->Giver.Bonus);
-    g.receiverCoins = clampCoins(t->Receiver.Coins);
-    g.receiverSecondBalance = clampCoins(t->Receiver.Bonus);
+    g.giverCoins = ClampToInt32(t->Giver.Coins);
+    g.giverSecondBalance = ClampToInt32(t->Giver.Bonus);
+    g.receiverCoins = ClampToInt32(t->Receiver.Coins);
+    g.receiverSecondBalance = ClampToInt32(t->Receiver.Bonus);
     const wire::Bytes notice = encode(g);
     const auto members = TableNumbered(s.TableNumber).Members();
     for (const std::uint32_t member : members)

@@ -4,21 +4,12 @@
 #include "server/core/Log.h"
 #include "server/game/Timings.h"
 #include "util/Gbk.h"
+#include "util/Numeric.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace zjh::server {
-namespace {
-
-std::int32_t clampCoins(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
-
-} // namespace
-
 Table::Table(int number, const Settings& settings, Accounts& accounts, DeckSource deck)
     : number_(number), settings_(settings), accounts_(accounts),
       deck_(deck ? std::move(deck) : ShuffledDeck) {
@@ -81,7 +72,7 @@ void Table::Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) cons
 
 std::int32_t Table::CoinsOf(std::uint32_t userId) {
     const auto a = AccountOf(userId);
-    return a ? clampCoins(a->Coins) : 0;
+    return a ? ClampToInt32(a->Coins) : 0;
 }
 
 TableSnapshot Table::Snapshot() {
@@ -94,8 +85,8 @@ TableSnapshot Table::Snapshot() {
         r.userId = seat.UserId;
         r.name = seat.Name;
         r.headIcon = static_cast<std::uint8_t>(seat.Icon);
-        r.coins = a ? clampCoins(a->Coins) : 0;
-        r.secondBalance = a ? clampCoins(a->Bonus) : 0;
+        r.coins = a ? ClampToInt32(a->Coins) : 0;
+        r.secondBalance = a ? ClampToInt32(a->Bonus) : 0;
         r.state = seat.Ready ? 2 : 0;
         r.position = PositionOfSeat(s);
     }
@@ -327,7 +318,7 @@ bool Table::Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, s
     b.next = PositionOfSeat(next);
     b.looked = h.Looked;
     b.bettorCoins = CoinsOf(userId);
-    b.pot = clampCoins(pot_);
+    b.pot = ClampToInt32(pot_);
     Broadcast(encode(b), out);
     return true;
 }
@@ -378,7 +369,7 @@ bool Table::Compare(std::uint32_t userId, std::uint32_t challenged, std::int64_t
     r.winner = PositionOfSeat(challengerWins ? *seat : *target);
     r.next = PositionOfSeat(next);
     r.challengerCoins = CoinsOf(userId);
-    r.pot = clampCoins(pot_);
+    r.pot = ClampToInt32(pot_);
     r.stake = stake;
     if (PlayingCount() > 1) GiveTurn(next, nowMs, settings_.TurnSeconds);
     Broadcast(encode(r), out);
@@ -424,7 +415,7 @@ void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Out
         const RoundSeat& h = hands_[s];
         if (!h.Dealt) continue;
         e.rows[s].position = PositionOfSeat(s);
-        e.rows[s].score = clampCoins(s == winner ? paid - h.Staked : -h.Staked);
+        e.rows[s].score = ClampToInt32(s == winner ? paid - h.Staked : -h.Staked);
     }
     // Each copy shows its receiver's own cards and those of the players the receiver compared with.
     for (const Seat& seat : seats_) {
@@ -461,7 +452,7 @@ void Table::CallOff(int forcedExitPosition, const std::string& what, const Datab
     }
     const auto coinsAfter = [&](int s) {
         const std::int64_t owed = refundOwed_ ? hands_[s].Staked : 0;
-        return clampCoins(std::int64_t{CoinsOf(hands_[s].UserId)} + owed);
+        return ClampToInt32(std::int64_t{CoinsOf(hands_[s].UserId)} + owed);
     };
     for (const Seat& seat : seats_) {
         if (seat.UserId == 0) continue;

@@ -4,21 +4,16 @@
 #include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
 #include "util/Gbk.h"
+#include "util/Numeric.h"
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 #include <sodium.h>
 #include <string_view>
 
 namespace zjh::server {
 
 namespace {
-
-std::int32_t ClampCoins(std::int64_t coins) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(coins, std::numeric_limits<std::int32_t>::min(),
-                                                              std::numeric_limits<std::int32_t>::max()));
-}
 
 std::string Who(std::uint32_t userId, std::uint32_t address, std::uint16_t port) {
     return "user " + std::to_string(userId) + " from " + IsNetFunc::AddressToStr(address) + ":" +
@@ -177,7 +172,7 @@ void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& o
     if (!present) room.members.push_back(m.userId);
 
     reply.roomUserId = static_cast<std::int32_t>(m.userId);
-    reply.coins = ClampCoins(account->Coins);
+    reply.coins = ClampToInt32(account->Coins);
     reply.connId = m.connId;
     reply.speakers = Slots(room);
     out.Send(address, port, encode(reply));
@@ -242,8 +237,8 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
     notice.giverUserId = static_cast<std::int32_t>(member.userId);
     notice.receiverUserId = gift.receiverUserId;
     notice.giftId = item->Id;
-    notice.receiverCoins = ClampCoins(transfer->Receiver.Coins);
-    notice.giverCoins = ClampCoins(transfer->Giver.Coins);
+    notice.receiverCoins = ClampToInt32(transfer->Receiver.Coins);
+    notice.giverCoins = ClampToInt32(transfer->Giver.Coins);
     SendToRoom(room, encode(notice), out);
 }
 
