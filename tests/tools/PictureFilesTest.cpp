@@ -21,7 +21,7 @@ namespace {
 using test::AppPath;
 using test::ReadAppFile;
 
-enum class Kind { Bmp24, Bmp32, Png };
+enum class Kind { Bmp24, Bmp32 };
 
 struct Picture {
     const char* path;
@@ -69,10 +69,6 @@ const Picture kPictures[] = {
     {"zjh/skin/img_vadio.bmp", Kind::Bmp24, 176, 144},
     {"zjh/skin/poker.bmp", Kind::Bmp24, 994, 384, 14, 4},
     {"zjh/skin/jel_jetton.bmp", Kind::Bmp24, 720, 384, 18, 12},
-    {"zjh/skin/F_qipai.png", Kind::Png, 250, 50},
-    {"zjh/skin/FT_BIPAI.png", Kind::Png, 250, 50},
-    {"zjh/skin/Ft_nomoney.png", Kind::Png, 250, 50},
-    {"zjh/skin/Form1.png", Kind::Png, 250, 50},
     {"zjh/anim/a1.bmp", Kind::Bmp32, 480, 120, 4},
     {"tvskin/rv_back.bmp", Kind::Bmp24, 202, 639},
     {"tvskin/rv_mask.bmp", Kind::Bmp24, 202, 639},
@@ -104,14 +100,10 @@ TEST(PictureFiles, EveryPictureHasItsFormatSizeAndFrames) {
         SCOPED_TRACE(spec.path);
         const QByteArray bytes = ReadAppFile(spec.path);
         ASSERT_FALSE(bytes.isEmpty()) << "missing: " << spec.path;
-        if (spec.kind == Kind::Png) {
-            EXPECT_TRUE(bytes.startsWith("\x89PNG")) << spec.path << " is not a PNG";
-        } else {
-            ASSERT_GE(bytes.size(), 30) << spec.path;
-            EXPECT_TRUE(bytes.startsWith("BM")) << spec.path << " is not a BMP";
-            EXPECT_EQ(static_cast<unsigned char>(bytes[28]), spec.kind == Kind::Bmp24 ? 24 : 32)
-                << spec.path << " has the wrong depth";
-        }
+        ASSERT_GE(bytes.size(), 30) << spec.path;
+        EXPECT_TRUE(bytes.startsWith("BM")) << spec.path << " is not a BMP";
+        EXPECT_EQ(static_cast<unsigned char>(bytes[28]), spec.kind == Kind::Bmp24 ? 24 : 32)
+            << spec.path << " has the wrong depth";
         const QImage image = Load(spec.path);
         ASSERT_FALSE(image.isNull()) << spec.path << " does not load";
         EXPECT_EQ(image.size(), QSize(spec.width, spec.height)) << spec.path;
@@ -308,22 +300,8 @@ TEST(PictureFiles, WindowIconHoldsTheUsualSizes) {
     EXPECT_EQ(sides, (std::set<int>{16, 32, 48}));
 }
 
-// The bubbles are drawn with alpha: transparent around the tail, cream in the bubble.
-TEST(PictureFiles, PopupBubblesAreCreamOnTransparent) {
-    for (const char* file :
-         {"zjh/skin/F_qipai.png", "zjh/skin/FT_BIPAI.png", "zjh/skin/Ft_nomoney.png", "zjh/skin/Form1.png"}) {
-        const QImage img = Load(file).convertToFormat(QImage::Format_ARGB32);
-        ASSERT_FALSE(img.isNull()) << file;
-        EXPECT_EQ(qAlpha(img.pixel(2, 48)), 0) << file;
-        const QRgb cream = img.pixel(120, 6);
-        EXPECT_EQ(qAlpha(cream), 255) << file;
-        EXPECT_GT(qRed(cream), 240) << file;
-        EXPECT_GT(qBlue(cream), 200) << file;
-    }
-}
-
 // Lays out the cards (the 52 faces, jokers, back), one chip of every denomination and every
-// variant of one, each button strip and the bubbles on a felt background.
+// variant of one, each button strip and the seat marks on a felt background.
 TEST(PictureFiles, WritesAContactSheet) {
     QImage sheet(1100, 1000, QImage::Format_RGB32);
     sheet.fill(QColor(14, 92, 52));
@@ -359,9 +337,8 @@ TEST(PictureFiles, WritesAContactSheet) {
     }
     y += rowHeight + 10;
     int i = 0;
-    for (const char* file : {"zjh/skin/F_qipai.png", "zjh/skin/FT_BIPAI.png", "zjh/skin/Ft_nomoney.png",
-                             "zjh/skin/Form1.png", "zjh/skin/I_Ready.bmp", "zjh/skin/gl_gengzhu.bmp",
-                             "zjh/skin/gl_lost.bmp", "zjh/skin/gl_mingpai.bmp"}) {
+    for (const char* file : {"zjh/skin/I_Ready.bmp", "zjh/skin/gl_gengzhu.bmp", "zjh/skin/gl_lost.bmp",
+                             "zjh/skin/gl_mingpai.bmp"}) {
         const QImage img = Load(file);
         ASSERT_FALSE(img.isNull()) << file;
         p.drawImage(4 + (i % 4) * 262, y + (i / 4) * 60, img);

@@ -15,7 +15,7 @@ void WriteChipSheet(InstallWriter& out);
 // zjh/skin/: background, mask, tiles, table, top pictures, right column.
 void WriteTableSkin(InstallWriter& out);
 // zjh/skin/: sprite button strips, skinned window buttons, marks, countdown, digits, result panel,
-// idle video picture; zjh/anim/a1.bmp; the popup bubbles.
+// idle video picture; zjh/anim/a1.bmp.
 void WriteTableControls(InstallWriter& out);
 // tvskin/: the room panel's and the video window's pictures.
 void WriteRoomSkin(InstallWriter& out);

@@ -1,6 +1,6 @@
 // The table window's controls and marks: sprite button strips, the skinned window buttons, the
-// seat marks, the countdown, the result panel, the idle video picture, the gift burst and the
-// four advice bubbles.
+// seat marks, the countdown, the result panel, the idle video picture and the gift burst. The
+// advice bubbles have no files: the client draws them.
 #include "Generators.h"
 #include "InstallWriter.h"
 #include "Paint.h"
@@ -174,37 +174,6 @@ QImage GiftBurst() {
     return Strip(frames);
 }
 
-// An advice bubble: cream speech bubble with a grey border and a tail at the lower right, a round
-// orange "!" on the left and one line of text.
-QImage Bubble(const QString& text, QColor ink) {
-    QImage img = NewImage(250, 50, true);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath bubble;
-    bubble.addRoundedRect(QRectF(1.5, 1.5, 240, 38), 9, 9);
-    QPainterPath tail;
-    tail.moveTo(206, 36);
-    tail.lineTo(236, 48);
-    tail.lineTo(224, 36);
-    tail.closeSubpath();
-    bubble = bubble.united(tail);
-    p.setPen(QPen(QColor(150, 150, 150), 1.2));
-    p.setBrush(QColor(255, 249, 222));
-    p.drawPath(bubble);
-    QRadialGradient g(QPointF(17, 17), 14);
-    g.setColorAt(0, QColor(255, 190, 70));
-    g.setColorAt(1, QColor(235, 120, 10));
-    p.setPen(QPen(QColor(190, 90, 0), 1));
-    p.setBrush(g);
-    p.drawEllipse(QRectF(8, 9, 22, 22));
-    DrawOutlinedText(p, QRectF(8, 9, 22, 22), Qt::AlignCenter, "!", LatinFont(16, true), Qt::white,
-                     QColor(170, 80, 0), 0);
-    p.setFont(HeiFont(11));
-    p.setPen(ink);
-    p.drawText(QRectF(34, 1, 206, 38), Qt::AlignLeft | Qt::AlignVCenter, text);
-    return img;
-}
-
 } // namespace
 
 void WriteTableControls(InstallWriter& out) {
@@ -241,12 +210,6 @@ void WriteTableControls(InstallWriter& out) {
     out.Bmp(skin + "end.bmp", ResultPanel());
     out.Bmp(skin + "img_vadio.bmp", IdleVideo());
     out.Bmp("zjh/anim/a1.bmp", GiftBurst());
-
-    const QColor red(210, 20, 20);
-    out.Png(skin + "F_qipai.png", Bubble(QStringLiteral("很遗憾，金币不够！只能弃牌。请充值！"), red));
-    out.Png(skin + "FT_BIPAI.png", Bubble(QStringLiteral("金币不多了，只能比牌或者弃牌！"), red));
-    out.Png(skin + "Ft_nomoney.png", Bubble(QStringLiteral("您的金币已经很少了，建议您比牌……"), red));
-    out.Png(skin + "Form1.png", Bubble(QStringLiteral("不能发空信息或者只包含格式符的信息"), Qt::black));
 }
 
 } // namespace zjh::installgen
