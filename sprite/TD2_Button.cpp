@@ -52,34 +52,34 @@ TFloatRect TD2_Button::AdjustLocation(const TFloatRect& r) {
             r.Top + static_cast<float>(frameHeight_)};
 }
 
-void TD2_Button::SetState(std::uint8_t state) {
+void TD2_Button::SetState(TButtonState state) {
     state_ = state;
     Changed();
 }
 
 void TD2_Button::SetEnabled(bool value) {
     TD2_Base::SetEnabled(value);
-    SetState(value ? Normal : Disabled);
+    SetState(value ? TButtonState::Normal : TButtonState::Disabled);
 }
 
 void TD2_Button::MouseEnter() {
     TD2_Base::MouseEnter();
-    if (Loaded() && state_ == Normal) SetState(Hover);
+    if (Loaded() && state_ == TButtonState::Normal) SetState(TButtonState::Hover);
 }
 
 void TD2_Button::MouseLeave() {
     TD2_Base::MouseLeave();
-    if (Loaded() && state_ == Hover) SetState(Normal);
+    if (Loaded() && state_ == TButtonState::Hover) SetState(TButtonState::Normal);
 }
 
 void TD2_Button::MouseDown(TMouseButton button, TShiftState, int, int) {
-    if (Loaded() && Visible() && Enabled() && button == TMouseButton::Left && state_ < Pressed)
-        SetState(Pressed);
+    if (Loaded() && Visible() && Enabled() && button == TMouseButton::Left && state_ < TButtonState::Pressed)
+        SetState(TButtonState::Pressed);
 }
 
 void TD2_Button::MouseUp(TMouseButton button, TShiftState, int x, int y) {
-    if (!Loaded() || !Enabled() || state_ != Pressed) return;
-    SetState(Normal);
+    if (!Loaded() || !Enabled() || state_ != TButtonState::Pressed) return;
+    SetState(TButtonState::Normal);
     if (HitTest(x, y) && button == TMouseButton::Left) Click();
 }
 
@@ -95,8 +95,8 @@ QPoint TD2_Button::CaptionOrigin() const {
 
 void TD2_Button::Paint(QPainter& buffer) {
     if (!Loaded()) return;
-    if (state_ <= Pressed || frameCount_ >= 4) {
-        const QImage& picture = stateBitmaps_.at(state_);
+    if (state_ <= TButtonState::Pressed || frameCount_ >= 4) {
+        const QImage& picture = stateBitmaps_.at(static_cast<std::size_t>(state_));
         if (!picture.isNull()) buffer.drawImage(Left(), Top(), picture);
     }
     if (!Caption().isEmpty()) {

@@ -12,16 +12,17 @@
 
 namespace zjh {
 
+// The look a button shows, in the order of the frames of its strip.
+enum class TButtonState : std::uint8_t { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
+
 class TD2_Button final : public TD2_Base {
 public:
-    enum State : std::uint8_t { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
-
     explicit TD2_Button(TD2_Layers& layers);
 
     // Cuts a strip of `frameCount` frames; a missing or unreadable file leaves the button as it was.
     void LoadFromFile(const QString& fileName, int frameCount);
 
-    std::uint8_t State() const { return state_; }
+    TButtonState State() const { return state_; }
     const QFont& Font() const { return font_; }
     void SetFont(const QFont& font);
     const QColor& FontColor() const { return fontColor_; }
@@ -44,10 +45,10 @@ protected:
     TFloatRect AdjustLocation(const TFloatRect& requested) override;
 
 private:
-    void SetState(std::uint8_t state);
+    void SetState(TButtonState state);
     QPoint CaptionOrigin() const;
 
-    std::uint8_t state_ = Normal;
+    TButtonState state_ = TButtonState::Normal;
     QFont font_;
     QColor fontColor_ = Qt::black;
     std::array<QImage, 4> stateBitmaps_;

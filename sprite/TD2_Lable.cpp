@@ -46,11 +46,11 @@ std::optional<QPoint> TD2_Lable::TextOrigin() const {
     const int tw = text.width(), th = text.height();
     const int y = th < Height() ? Top() + (Height() - th) / 2 : Top();
     switch (alignment_) {
-    case AlignLeft:
+    case kAlignLeft:
         return QPoint(Left(), y);
-    case AlignRight:
+    case kAlignRight:
         return QPoint(tw < Width() ? Left() + Width() - tw : Left(), y);
-    case AlignCenter:
+    case kAlignCenter:
         return QPoint(tw < Width() ? Left() + (Width() - tw) / 2 : Left(), y);
     default:
         return std::nullopt;

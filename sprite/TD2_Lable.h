@@ -13,8 +13,6 @@ namespace zjh {
 
 class TD2_Lable final : public TD2_Base {
 public:
-    enum Align : std::uint8_t { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
-
     explicit TD2_Lable(TD2_Layers& layers);
 
     const QFont& Font() const { return font_; }
@@ -44,7 +42,7 @@ private:
     QColor fontColor_ = Qt::black;
     int aaLevel_ = 2;
     bool pressed_ = false;
-    std::uint8_t alignment_ = AlignLeft;
+    std::uint8_t alignment_ = kAlignLeft;
 };
 
 } // namespace zjh

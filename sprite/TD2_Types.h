@@ -17,6 +17,11 @@ struct TShiftState {
     Qt::MouseButtons buttons;
 };
 
+// What a label's or a number's Alignment byte holds; any other value draws nothing.
+inline constexpr std::uint8_t kAlignLeft = 0;
+inline constexpr std::uint8_t kAlignRight = 1;
+inline constexpr std::uint8_t kAlignCenter = 2;
+
 // A sprite's rectangle in control pixels, as floats; right and bottom are exclusive.
 struct TFloatRect {
     float Left = 0;

@@ -46,11 +46,11 @@ std::optional<int> Td2_Num::DigitX(int index) const {
     const int length = static_cast<int>(decimal(value_).size());
     const int step = index * (digitWidth_ - kOverlap);
     switch (alignment_) {
-    case AlignLeft:
+    case kAlignLeft:
         return Left() + step;
-    case AlignCenter:
+    case kAlignCenter:
         return Left() + step - (length * digitWidth_) / 2 + 21;
-    case AlignRight:
+    case kAlignRight:
         return Left() - Width() + step;
     default:
         return std::nullopt;

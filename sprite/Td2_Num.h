@@ -12,7 +12,6 @@ namespace zjh {
 
 class Td2_Num final : public TD2_Base {
 public:
-    enum Align : std::uint8_t { AlignLeft = 0, AlignRight = 1, AlignCenter = 2 };
     static constexpr int kOverlap = 4;
 
     explicit Td2_Num(TD2_Layers& layers);
@@ -41,7 +40,7 @@ private:
     int digitWidth_ = 0;
     int digitHeight_ = 0;
     int value_ = 0;
-    std::uint8_t alignment_ = AlignLeft;
+    std::uint8_t alignment_ = kAlignLeft;
 };
 
 } // namespace zjh

@@ -8,13 +8,13 @@
 namespace zjh {
 namespace {
 
-void PlaceTopLeft(TD2_Base& sprite, TTablePoint p) {
+void placeTopLeft(TD2_Base& sprite, TTablePoint p) {
     const auto x = static_cast<float>(p.X), y = static_cast<float>(p.Y);
     // An image keeps its picture's size; only the top-left corner counts.
     sprite.PlaceAt({x, y, x, y});
 }
 
-std::string SlotKey(const QString& name) {
+std::string slotKey(const QString& name) {
     return name.mid(1, 7).toStdString();
 }
 
@@ -50,9 +50,9 @@ std::int32_t TChipFlight::ThrowChips(const TsRect& anchor, std::int64_t amount) 
             layers_.Move(layers_.Count() - 1, chipBase_ + 1 + chipCount_);
             ++chipCount_;
             move_.BuildPath(origin, move_.ChipTarget());
-            move_.AddFlight(SlotKey(chip->Name()), layers_.IndexOf(chip));
+            move_.AddFlight(slotKey(chip->Name()), layers_.IndexOf(chip));
             chip->SetBitmap(chips_.ChipPicture(lot.Denomination, move_.RandomBelow(TChipsMng::kVariants)));
-            PlaceTopLeft(*chip, origin);
+            placeTopLeft(*chip, origin);
         }
     }
     move_.GatherMode = false;
@@ -69,7 +69,7 @@ std::int32_t TChipFlight::GatherChips(std::int32_t seat) {
         if (!layer->Name().startsWith(kChipPrefix)) continue;
         ++found;
         move_.BuildPath({layer->Left(), layer->Top()}, target);
-        move_.AddFlight(SlotKey(layer->Name()), i);
+        move_.AddFlight(slotKey(layer->Name()), i);
     }
     if (found > 0) timer_->SetEnabled(true);
     return found;
@@ -90,7 +90,7 @@ void TChipFlight::FlightTick() {
             const TTablePoint p = slot.Points[i];
             slot.Points[i] = kNoPoint;
             moved = true;
-            if (IsChip(slot.LayerIndex)) PlaceTopLeft(*layers_.Items(slot.LayerIndex), p);
+            if (IsChip(slot.LayerIndex)) placeTopLeft(*layers_.Items(slot.LayerIndex), p);
         }
         if (moved) return;
     }

@@ -9,7 +9,7 @@ namespace zjh {
 namespace {
 
 // Keeps `length` off its edges by the margin when it has room for that, else its centre.
-std::int32_t RandomCoordinate(std::int32_t length, TMoveMng& move) {
+std::int32_t randomCoordinate(std::int32_t length, TMoveMng& move) {
     constexpr std::int32_t margin = TMoveMng::kTargetMargin;
     if (length <= 2 * margin) return std::max(length, 0) / 2;
     return move.RandomBelow(length - 2 * margin) + margin;
@@ -98,8 +98,8 @@ bool TMoveMng::AddFlight(std::string_view key, std::int32_t layerIndex) {
 }
 
 TTablePoint TMoveMng::ChipTarget() {
-    const std::int32_t x = RandomCoordinate(tableWidth_, *this);
-    const std::int32_t y = RandomCoordinate(tableHeight_, *this);
+    const std::int32_t x = randomCoordinate(tableWidth_, *this);
+    const std::int32_t y = randomCoordinate(tableHeight_, *this);
     return {x, y};
 }
 

@@ -36,8 +36,8 @@ TZjhEndScreen::TZjhEndScreen(TD2_Layers& layers, const QString& pictureFile, con
     background_->SetBitmap(LoadPicture(pictureFile));
     background_->PlaceAt(rect(0, 0, 0, 0));
     for (std::size_t i = 0; i < kRows; ++i) {
-        nameLabels_[i] = newLabel(layers, QStringLiteral("昵称"), TD2_Lable::AlignLeft);
-        scoreLabels_[i] = newLabel(layers, QStringLiteral("得分"), TD2_Lable::AlignCenter);
+        nameLabels_[i] = newLabel(layers, QStringLiteral("昵称"), kAlignLeft);
+        scoreLabels_[i] = newLabel(layers, QStringLiteral("得分"), kAlignCenter);
     }
     okButton_ = layers.Add<TD2_Button>();
     okButton_->LoadFromFile(okFile, 3);

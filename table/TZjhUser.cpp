@@ -66,9 +66,9 @@ TZjhUser::TZjhUser(TD2_Layers& layers, const TSeatContext& context, const Player
     followTimer_->SetEnabled(false);
 
     headImage_ = newImage(layers_, {}, false);
-    nameLabel_ = newLabel(layers_, QStringLiteral("命运"), TD2_Lable::AlignCenter, true);
-    coinsLabel_ = newLabel(layers_, QStringLiteral("100000"), TD2_Lable::AlignCenter, true);
-    levelLabel_ = newLabel(layers_, QStringLiteral("等级："), TD2_Lable::AlignLeft, false);
+    nameLabel_ = newLabel(layers_, QStringLiteral("命运"), kAlignCenter, true);
+    coinsLabel_ = newLabel(layers_, QStringLiteral("100000"), kAlignCenter, true);
+    levelLabel_ = newLabel(layers_, QStringLiteral("等级："), kAlignLeft, false);
     for (std::size_t k = 0; k < cardLayers_.size(); ++k) {
         Cards[k] = -1;
         cardLayers_[k] = newImage(layers_, context_.cards.BackPicture(), false);
@@ -96,7 +96,7 @@ TZjhUser::TZjhUser(TD2_Layers& layers, const TSeatContext& context, const Player
     countdownBack_ = newImage(layers_, LoadPicture(context_.skinDir + QStringLiteral("timer.bmp")), true);
     countdownDigits_ = layers_.Add<Td2_Num>();
     countdownDigits_->LoadFromFile(context_.skinDir + QStringLiteral("num.bmp"));
-    countdownDigits_->SetAlignment(Td2_Num::AlignCenter);
+    countdownDigits_->SetAlignment(kAlignCenter);
     countdownDigits_->SetVisible(true);
     countdownDigits_->Changed();
     countdownDigits_->SetValue(table_timing::kTurnSeconds);

@@ -68,7 +68,7 @@ struct Table {
             auto* l = layers.Add<TD2_Lable>();
             l->SetCaption(QStringLiteral("等级：命运"));
             l->PlaceAt({static_cast<float>(50 + 90 * i), 40, static_cast<float>(130 + 90 * i), 60});
-            l->SetAlignment(TD2_Lable::AlignCenter);
+            l->SetAlignment(kAlignCenter);
         }
         for (int i = 0; i < 10; ++i) {
             auto* l = layers.Add<TD2_Lable>();

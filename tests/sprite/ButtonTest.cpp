@@ -42,22 +42,22 @@ TEST_F(ButtonTest, PressDragAndReleaseScenarios) {
     struct Case {
         const char* name;
         std::vector<Step> steps;
-        std::uint8_t state;
+        TButtonState state;
         int clicks;
     };
     const auto L = TMouseButton::Left, R = TMouseButton::Right;
     const std::vector<Case> cases = {
-        {"click", {{'d', 110, 110, L}, {'u', 110, 110, L}}, TD2_Button::Normal, 1},
-        {"drag off and release", {{'d', 110, 110, L}, {'u', 300, 10, L}}, TD2_Button::Normal, 0},
+        {"click", {{'d', 110, 110, L}, {'u', 110, 110, L}}, TButtonState::Normal, 1},
+        {"drag off and release", {{'d', 110, 110, L}, {'u', 300, 10, L}}, TButtonState::Normal, 0},
         {"drag off and back",
          {{'d', 110, 110, L}, {'l', 300, 10, L}, {'u', 120, 110, L}},
-         TD2_Button::Normal,
+         TButtonState::Normal,
          1},
-        {"right press", {{'d', 110, 110, R}}, TD2_Button::Normal, 0},
-        {"right release while pressed", {{'d', 110, 110, L}, {'u', 110, 110, R}}, TD2_Button::Normal, 0},
-        {"release without press", {{'u', 110, 110, L}}, TD2_Button::Normal, 0},
-        {"hover", {{'e', 110, 110, L}}, TD2_Button::Hover, 0},
-        {"pressed keeps its look outside", {{'d', 110, 110, L}, {'l', 300, 10, L}}, TD2_Button::Pressed, 0},
+        {"right press", {{'d', 110, 110, R}}, TButtonState::Normal, 0},
+        {"right release while pressed", {{'d', 110, 110, L}, {'u', 110, 110, R}}, TButtonState::Normal, 0},
+        {"release without press", {{'u', 110, 110, L}}, TButtonState::Normal, 0},
+        {"hover", {{'e', 110, 110, L}}, TButtonState::Hover, 0},
+        {"pressed keeps its look outside", {{'d', 110, 110, L}, {'l', 300, 10, L}}, TButtonState::Pressed, 0},
     };
     for (const Case& c : cases) {
         layers().Clear();
@@ -78,20 +78,20 @@ TEST_F(ButtonTest, ReleaseReturnsToNormalAndHoverDoesNotComeBackUntilReentered) 
     Move(110, 110);
     Press(110, 110);
     Release(110, 110);
-    EXPECT_EQ(b->State(), TD2_Button::Normal);
+    EXPECT_EQ(b->State(), TButtonState::Normal);
     Move(111, 111);
-    EXPECT_EQ(b->State(), TD2_Button::Normal);
+    EXPECT_EQ(b->State(), TButtonState::Normal);
     Move(10, 10);
     Move(111, 111);
-    EXPECT_EQ(b->State(), TD2_Button::Hover);
+    EXPECT_EQ(b->State(), TButtonState::Hover);
 }
 
 TEST_F(ButtonTest, OverlappingButtonsAreBothPressedAndBothShowIt) {
     TD2_Button* lower = Make(3, 100, 100);
     TD2_Button* upper = Make(3, 120, 100);
     Press(130, 110);
-    EXPECT_EQ(lower->State(), TD2_Button::Pressed);
-    EXPECT_EQ(upper->State(), TD2_Button::Pressed);
+    EXPECT_EQ(lower->State(), TButtonState::Pressed);
+    EXPECT_EQ(upper->State(), TButtonState::Pressed);
     EXPECT_EQ(Pixel(105, 105), kDown);
     EXPECT_EQ(Pixel(155, 105), kDown);
 }
@@ -102,15 +102,15 @@ TEST_F(ButtonTest, DisabledHiddenAndUnloadedButtonsIgnoreThePress) {
     Move(110, 110);
     Press(110, 110);
     Release(110, 110);
-    EXPECT_EQ(disabled->State(), TD2_Button::Disabled);
+    EXPECT_EQ(disabled->State(), TButtonState::Disabled);
     disabled->SetEnabled(true);
-    EXPECT_EQ(disabled->State(), TD2_Button::Normal);
+    EXPECT_EQ(disabled->State(), TButtonState::Normal);
 
     layers().Clear();
     TD2_Button* hidden = Make(3);
     hidden->SetVisible(false);
     Press(110, 110);
-    EXPECT_EQ(hidden->State(), TD2_Button::Normal);
+    EXPECT_EQ(hidden->State(), TButtonState::Normal);
     EXPECT_EQ(clicks, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F(ButtonTest, EachStatePaintsItsFrameAndMissingFramesPaintNothing) {
     Move(105, 105); // hover the 1-frame button: blank
     EXPECT_EQ(Pixel(101, 101), qRgb(0, 0, 0));
     Press(105, 105); // pressed: still blank
-    EXPECT_EQ(one->State(), TD2_Button::Pressed);
+    EXPECT_EQ(one->State(), TButtonState::Pressed);
     EXPECT_EQ(Pixel(101, 101), qRgb(0, 0, 0));
     four->SetEnabled(false);
     EXPECT_EQ(Pixel(5, 105), kOff);

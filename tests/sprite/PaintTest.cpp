@@ -127,7 +127,7 @@ TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
     auto* num = layers().Add<Td2_Num>();
     num->LoadFromFile(strip);
     num->SetValue(98765);
-    num->SetAlignment(Td2_Num::AlignCenter);
+    num->SetAlignment(kAlignCenter);
 
     const std::vector<std::pair<TD2_Base*, const char*>> kinds = {
         {image, "image"},     {button, "button"},  {small, "small label"},

@@ -31,8 +31,8 @@ TEST_F(EndScreenTest, CreationAndPlacement) {
     EXPECT_EQ(layers.Items(13), panel->OkButton());
     EXPECT_EQ(panel->NameLabel(5)->Caption(), "昵称");
     EXPECT_EQ(panel->ScoreLabel(5)->Caption(), "得分");
-    EXPECT_EQ(panel->NameLabel(0)->Alignment(), TD2_Lable::AlignLeft);
-    EXPECT_EQ(panel->ScoreLabel(0)->Alignment(), TD2_Lable::AlignCenter);
+    EXPECT_EQ(panel->NameLabel(0)->Alignment(), kAlignLeft);
+    EXPECT_EQ(panel->ScoreLabel(0)->Alignment(), kAlignCenter);
     EXPECT_FALSE(panel->OkButton()->Visible());
     EXPECT_FALSE(panel->CloseTimer().Enabled());
     EXPECT_EQ(panel->CloseTimer().Interval(), 10000);
@@ -126,7 +126,7 @@ TEST_F(EndScreenTest, OkButtonClosesOnlyAShownPanel) {
     panel->ShowPanel(false);
     manager.DoMouseDown(TMouseButton::Left, {}, x, y);
     manager.DoMouseUp(TMouseButton::Left, {}, x, y);
-    EXPECT_EQ(panel->OkButton()->State(), TD2_Button::Normal);
+    EXPECT_EQ(panel->OkButton()->State(), TButtonState::Normal);
 
     panel->ShowPanel(true);
     manager.DoMouseDown(TMouseButton::Left, {}, x, y);

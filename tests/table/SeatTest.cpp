@@ -39,8 +39,8 @@ TEST_F(SeatTest, CreationBuildsTheSpritesInStackingOrder) {
     EXPECT_EQ(seat->NameLabel()->Caption(), "命运");
     EXPECT_EQ(seat->CoinsLabel()->Caption(), "100000");
     EXPECT_EQ(seat->LevelLabel()->Caption(), "等级：");
-    EXPECT_EQ(seat->NameLabel()->Alignment(), TD2_Lable::AlignCenter);
-    EXPECT_EQ(seat->LevelLabel()->Alignment(), TD2_Lable::AlignLeft);
+    EXPECT_EQ(seat->NameLabel()->Alignment(), kAlignCenter);
+    EXPECT_EQ(seat->LevelLabel()->Alignment(), kAlignLeft);
     EXPECT_EQ(seat->NameLabel()->FontColor(), QColor(255, 255, 255));
     EXPECT_EQ(seat->CountdownDigits()->Value(), 30);
     EXPECT_EQ(seat->Cards, (std::array<std::int32_t, 3>{-1, -1, -1}));
@@ -356,9 +356,9 @@ TEST_F(SeatTest, HeadCallbackIsGuarded) {
 
 TEST_F(SeatTest, LabelAlignment) {
     const auto seat = NewSeat(5);
-    seat->SetLabelAlignment(TD2_Lable::AlignCenter);
-    EXPECT_EQ(seat->NameLabel()->Alignment(), TD2_Lable::AlignCenter);
-    EXPECT_EQ(seat->LevelLabel()->Alignment(), TD2_Lable::AlignCenter);
+    seat->SetLabelAlignment(kAlignCenter);
+    EXPECT_EQ(seat->NameLabel()->Alignment(), kAlignCenter);
+    EXPECT_EQ(seat->LevelLabel()->Alignment(), kAlignCenter);
 }
 
 } // namespace
