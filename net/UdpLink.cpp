@@ -13,6 +13,7 @@ UdpLink::UdpLink() {
 
 void UdpLink::OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
                          const std::uint8_t* data) {
+    arrivals_.fetch_add(1, std::memory_order_relaxed);
     queue_.Add(0, address, port, length, data);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/net/IPackudpClient.h"
 #include "platform/net/IsSendCache.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -23,7 +24,10 @@ public:
     // The local port of the link's socket (tests and tools address the link with it).
     std::uint16_t LocalPort() const { return client_.LocalPort(); }
 
-    // The receive event: queues the datagram behind a leading 0 and does nothing else.
+    // Datagrams received since creation, whatever they held: a sign of life of the line.
+    std::uint64_t Arrivals() const { return arrivals_.load(std::memory_order_relaxed); }
+
+    // The receive event: queues the datagram behind a leading 0 and counts it.
     void OnDatagram(std::uint32_t address, std::uint16_t port, std::uint32_t length,
                     const std::uint8_t* data);
 
@@ -42,6 +46,7 @@ private:
     // Declared so that the client goes first on destruction: its receive thread writes to the
     // queue until it is joined.
     IsSendCache queue_;
+    std::atomic<std::uint64_t> arrivals_{0};
     IPackudpClient client_;
 };
 
