@@ -3,6 +3,7 @@
 #include "net/uZjhProtocol.h"
 #include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
+#include "server/game/Timings.h"
 #include "util/Gbk.h"
 #include "util/Numeric.h"
 
@@ -142,7 +143,7 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
         same != sessions_.end() && same->second.UserId == account->UserId) {
         same->second.LastSeenMs = nowMs;
         out.Send(address, port, encode(AcceptedReply(*account, same->second)));
-        TableNumbered(same->second.TableNumber).SendSnapshotTo(account->UserId, pending_);
+        TableNumbered(same->second.TableNumber).CatchUp(account->UserId, pending_);
         Deliver(pending_, out);
         return;
     }
@@ -201,7 +202,7 @@ void GameService::TakeOver(const Account& account, std::uint32_t address, std::u
     sessions_.insert(std::move(node));
     byUser_[s.UserId] = KeyOf(address, port);
     out.Send(address, port, encode(AcceptedReply(account, s)));
-    TableNumbered(s.TableNumber).SendSnapshotTo(s.UserId, pending_);
+    TableNumbered(s.TableNumber).CatchUp(s.UserId, pending_);
     Deliver(pending_, out);
 }
 
@@ -233,8 +234,14 @@ void GameService::RegisterHandlers() {
     const auto seated = [owns](const Session& s, std::uint32_t userId, std::int32_t tableKey, int position) {
         return owns(s, userId, tableKey) && position == s.Position;
     };
-    dispatch_.On<Heartbeat>([=](const Heartbeat& r, Session& s, std::int64_t nowMs, UdpEndpoint&) {
-        if (owns(s, r.userId, r.tableKey)) s.LastSeenMs = nowMs;
+    dispatch_.On<Heartbeat>([=](const Heartbeat& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {
+        if (!owns(s, r.userId, r.tableKey)) return;
+        s.LastSeenMs = nowMs;
+        // The answer tells a client at a quiet table that its line still works. It is the
+        // heartbeat itself, so it is never bigger than what asked for it, and one a second at most.
+        if (nowMs - s.LastBeatAnswerMs < timings::kHeartbeatAnswerGapMs) return;
+        s.LastBeatAnswerMs = nowMs;
+        out.Send(s.Address, s.Port, encode(Heartbeat{s.UserId, s.TableKey}));
     });
     dispatch_.On<LogoutRequest>(
         [=, this](const LogoutRequest& r, Session& s, std::int64_t nowMs, UdpEndpoint& out) {

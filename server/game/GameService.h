@@ -50,6 +50,7 @@ private:
         int TableNumber = 0;
         int Position = 0;
         std::int64_t LastSeenMs = 0;
+        std::int64_t LastBeatAnswerMs = -1000000; // when its heartbeat was last answered
     };
     using EndpointKey = std::uint64_t;
     static EndpointKey KeyOf(std::uint32_t address, std::uint16_t port) {
@@ -64,6 +65,8 @@ private:
                 std::int64_t nowMs, UdpEndpoint& out);
     // A seated player logging in again from another address or port: the new socket gets the
     // session, the seat and the running hand, with a new table key; nobody at the table notices.
+    // Like a login repeated from the same socket, it is answered with the table and the running
+    // round so far (Table::CatchUp), so the client can show the round it comes back to.
     void TakeOver(const Account& account, std::uint32_t address, std::uint16_t port, std::int64_t nowMs,
                   UdpEndpoint& out);
     LoginReply AcceptedReply(const Account& account, const Session& s) const;

@@ -65,7 +65,8 @@ std::optional<int> Table::CurrentSeat() const {
     return current_;
 }
 
-void Table::Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const {
+void Table::Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) {
+    log_.Add(bytes);
     for (const Seat& s : seats_)
         if (s.UserId != 0) out.push_back({s.UserId, bytes});
 }
@@ -93,8 +94,18 @@ TableSnapshot Table::Snapshot() {
     return snap;
 }
 
-void Table::SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out) {
-    if (SeatOf(userId)) out.push_back({userId, encode(Snapshot())});
+void Table::CatchUp(std::uint32_t userId, std::vector<Outgoing>& out) {
+    if (!SeatOf(userId)) return;
+    if (running_ && log_.Complete()) {
+        for (wire::Bytes& record : log_.For(userId))
+            out.push_back({userId, std::move(record)});
+        return;
+    }
+    if (running_)
+        LogLine("table " + std::to_string(number_) +
+                ": the running round said too much to be shown again to user " + std::to_string(userId) +
+                "; the seats only");
+    out.push_back({userId, encode(Snapshot())});
 }
 
 void Table::Join(int seat, const Account& account, std::int64_t nowMs, std::vector<Outgoing>& out) {
@@ -172,6 +183,8 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
             ++dealt;
         }
     if (dealt < 2) return;
+    // The clients' coins before the antes: a client catching up later subtracts them itself.
+    const TableSnapshot before = Snapshot();
     const Deck deck = deck_();
     hands_ = {};
     pot_ = 0;
@@ -203,6 +216,7 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
         GiveBackAntes(nowMs);
         return;
     }
+    log_.Begin(encode(before));
     // Whoever is seated and not dealt sits the round out and keeps the seat; one who has not
     // readied for the absence limit gives it up.
     const std::int64_t absentMs = std::int64_t{settings_.AbsentSeconds} * 1000;
@@ -334,6 +348,7 @@ bool Table::Look(std::uint32_t userId, std::vector<Outgoing>& out) {
     CardsSeen own = hidden;
     own.cards = h.CardValues;
     const wire::Bytes toOthers = encode(hidden);
+    log_.Add(toOthers, userId, encode(own));
     for (const Seat& s : seats_)
         if (s.UserId != 0) out.push_back({s.UserId, s.UserId == userId ? encode(own) : toOthers});
     return true;
@@ -484,6 +499,7 @@ RoundEnd Table::CopyFor(const RoundEnd& e, std::uint32_t userId, bool& dealt) co
 
 void Table::ClearRound(std::int64_t nowMs) {
     running_ = false;
+    log_.Clear();
     current_ = -1;
     hands_ = {};
     pot_ = 0;

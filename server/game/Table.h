@@ -15,6 +15,7 @@
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
 #include "server/game/Hand.h"
+#include "server/game/RoundLog.h"
 
 #include <array>
 #include <cstdint>
@@ -54,8 +55,10 @@ public:
     void Leave(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out,
                LeaveReason reason = LeaveReason::Left);
 
-    // The snapshot again, to one member only: for a repeated login.
-    void SendSnapshotTo(std::uint32_t userId, std::vector<Outgoing>& out);
+    // What a member coming back (a repeated login, a new socket) needs to show the table: the
+    // snapshot, or while a round runs, the table as the round found it and the round's records
+    // so far, as this member got them.
+    void CatchUp(std::uint32_t userId, std::vector<Outgoing>& out);
 
     bool Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);
     bool Bet(std::uint32_t userId, std::int32_t amount, std::int64_t nowMs, std::vector<Outgoing>& out);
@@ -100,7 +103,8 @@ private:
         std::array<bool, kSeats> ComparedWith{};
     };
 
-    void Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out) const;
+    // To everyone at the table; during a round, the record is kept for those who come back.
+    void Broadcast(const wire::Bytes& bytes, std::vector<Outgoing>& out);
     TableSnapshot Snapshot();
     void TryStart(std::int64_t nowMs, std::vector<Outgoing>& out);
     // Empties a seat before a round starts: everyone at the table, its player too, sees it go.
@@ -154,6 +158,7 @@ private:
     bool refundFailureLogged_ = false;
     std::int64_t nextRefundMs_ = 0;
     std::unordered_map<std::uint32_t, Account> known_;
+    RoundLog log_;
 };
 
 } // namespace zjh::server

@@ -24,6 +24,9 @@ constexpr std::int64_t DealMs(int players) {
     return (3LL * players * stepsPerCard + 4) * kDealTickMs;
 }
 
+// A seated client's heartbeats are answered at most this often; its own come every 20 s.
+constexpr std::int64_t kHeartbeatAnswerGapMs = 1000;
+
 // How often a table tries again to give back the stakes of a round the database called off.
 constexpr std::int64_t kRefundRetryMs = 1000;
 
