@@ -18,8 +18,8 @@ packages=(
   espeak-ng
   # Chinese fonts: the window's font, and a Song face the pictures are drawn with at build time
   fonts-arphic-uming fonts-wqy-microhei
-  # server accounts
-  libsqlite3-dev libsodium-dev
+  # server accounts: SQLite, or PostgreSQL shared by several servers (the tests start their own)
+  libsqlite3-dev libsodium-dev libpq-dev postgresql
   # real-window checks
   xvfb xauth xdotool imagemagick
   # Debian packages of the client and the server: manual pages from --help, the packages' check

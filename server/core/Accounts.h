@@ -1,37 +1,32 @@
 #pragma once
-// Player accounts in SQLite: id, name, salted password hash (libsodium), head icon, coins and the
-// second balance. Every coin movement is one transaction committed before the caller may report
-// it, so a killed server loses nothing a client has seen.
+// Player accounts: id, name, salted password hash (libsodium), head icon, coins and the second
+// balance, kept by a back end: an SQLite file (the default) or a PostgreSQL database given as a
+// "postgresql://" address, which several servers may share. Every coin movement is one
+// transaction committed before the caller may report it, so a killed server loses nothing a
+// client has seen.
 //
 // Coins staked in a round leave the player's balance for a stake row of the table; the round's
 // end moves the table's stakes to the winner. Stakes left by a killed server are returned to their
-// owners when the server starts again (RefundStakes), so coins plus stakes stay constant (only
-// gifts spend).
+// owners when the server, or another given its tables, starts again (StartServing), so coins plus
+// stakes stay constant (only gifts spend).
 //
-// Every fault of the database (busy past its wait, a full disk, a damaged page) throws
-// DatabaseError after rolling back the operation that met it, so that operation leaves no trace.
+// Every fault of the database (busy past its wait, a full disk, a damaged page, a lost connection)
+// throws DatabaseError after rolling back the operation that met it, so that operation leaves no
+// trace.
 //
 // Not thread-safe: the server runs every service on one thread.
+#include "server/core/AccountsBackEnd.h"
+
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace zjh::server {
-
-class DatabaseError final : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // How long a write waits for another program's lock, retrying, before it fails; and, once one has
 // failed so, how long further writes fail at once instead of each holding up the server's only
@@ -41,35 +36,29 @@ struct DatabaseWaits {
     int BackoffMs = 1000;
 };
 
-struct Account {
-    std::uint32_t UserId = 0;
-    std::string Name; // UTF-8
-    int Icon = 0;
-    std::int64_t Coins = 0;
-    std::int64_t Bonus = 0; // the second balance, grown by gifts received
-};
-
-struct GiftTransfer {
-    Account Giver;
-    Account Receiver;
-};
-
 class Accounts final {
 public:
     // The cost of password hashing. Minimal exists for tests, which create many accounts.
     enum class HashCost { Interactive, Minimal };
-    // Whether a missing file is created (serving, adding accounts) or an error (checking).
+    // Whether a missing database is created (serving, adding accounts) or an error (checking).
     enum class Missing { Create, Refuse };
     using Waits = DatabaseWaits;
 
-    // Opens or creates the database ("" or ":memory:" for a private one in memory). Throws
-    // std::runtime_error when it cannot, naming the file: an existing file that is empty or not
-    // a database is refused rather than served as a new, empty one.
+    // Opens or creates the database: a "postgresql://" address, or an SQLite file ("" or
+    // ":memory:" for a private one in memory). Throws std::runtime_error when it cannot, naming the
+    // database (never a password): an existing file that is empty or not a database is refused
+    // rather than served as a new, empty one. The tables are created or brought up to this
+    // program's version.
     explicit Accounts(const std::string& path, HashCost cost = HashCost::Interactive, Waits waits = {},
                       Missing missing = Missing::Create);
     ~Accounts();
     Accounts(const Accounts&) = delete;
     Accounts& operator=(const Accounts&) = delete;
+
+    // Whether `path` names a PostgreSQL database rather than a file.
+    static bool IsPostgres(std::string_view path);
+    // The database as it may be logged: the file, or the PostgreSQL address without its password.
+    const std::string& Description() const { return description_; }
 
     // Adds an account; id 0 picks the next free id from 10001 on. Returns the id. Throws
     // std::invalid_argument for a taken id, an empty or too long name (20 GBK bytes) or password
@@ -109,8 +98,8 @@ public:
     bool Stake(std::uint32_t userId, int table, std::int64_t amount);
     // Moves all stakes of `table` to the winner's coins; returns the amount moved.
     std::int64_t Settle(int table, std::uint32_t winner);
-    // Returns every stake to its owner; the amount returned. Only the server calls it, on starting
-    // and stopping: another process doing so would undo the rounds being played.
+    // Returns every stake to its owner; the amount returned. Only for a database no server uses:
+    // it would undo the rounds being played.
     std::int64_t RefundStakes();
     // Returns the stakes of one table to their owners: a round that cannot go on.
     std::int64_t RefundStakes(int table);
@@ -126,26 +115,31 @@ public:
     std::int64_t TotalCoins();
     // Rows written since the database was opened: while it stays the same, no coin can have moved.
     std::int64_t Changes() const;
-    // SQLite's own consistency check; true when it reports "ok".
+    // The database's own consistency check; true when it finds nothing wrong.
     bool IntegrityOk();
 
+    // Serving tables, for the server (see AccountsBackEnd): taking them, keeping them, letting go.
+    std::int64_t StartServing(const ServerLease& lease);
+    bool RenewLease();
+    std::int64_t StopServing();
+    // A player sits down at this server / gets up. Before StartServing every claim is granted:
+    // nothing shares the database then.
+    bool ClaimSeat(std::uint32_t userId);
+    void ReleaseSeat(std::uint32_t userId);
+
 private:
-    sqlite3_stmt* Prepare(const char* sql);
-    void Exec(const char* sql);
     std::string Hash(std::string_view password) const;
     using Digest = std::array<unsigned char, 32>;
     Digest LoginDigest(std::string_view hash, std::string_view password) const;
 
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<AccountsBackEnd> store_;
+    std::string description_;
+    bool serving_ = false;
     HashCost cost_ = HashCost::Interactive;
-    std::map<const char*, sqlite3_stmt*> statements_;
     // A random key of this process; the digests mean nothing outside it and are never stored.
     std::array<unsigned char, 32> digestKey_{};
     std::unordered_map<std::uint32_t, Digest> verified_;
     std::uint64_t slowChecks_ = 0;
-    Waits waits_;
-    // Until then (steady clock, ms) writes fail at once: another program held the lock too long.
-    std::int64_t busyUntilMs_ = 0;
 };
 
 } // namespace zjh::server
