@@ -1,4 +1,5 @@
 #include "server/core/Accounts.h"
+#include "server/AccountsFixture.h"
 #include "server/DatabaseFiles.h"
 
 #include <gtest/gtest.h>
@@ -13,105 +14,103 @@
 namespace zjh::server {
 namespace {
 
-class AccountsTest : public ::testing::Test {
-protected:
-    Accounts db{":memory:", Accounts::HashCost::Minimal};
-};
+INSTANTIATE_TEST_SUITE_P(BackEnds, AccountsTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
 
-TEST_F(AccountsTest, AddsFindsListsAndChecksPasswords) {
-    EXPECT_EQ(db.Add(0, "张三", "secret", 3, 5000), 10001u);
-    EXPECT_EQ(db.Add(7, "bob", "pw", 0, 100), 7u);
-    EXPECT_EQ(db.Add(0, "carol", "pw", 0, 100), 10002u);
-    const auto a = db.Find(10001);
+TEST_P(AccountsTest, AddsFindsListsAndChecksPasswords) {
+    EXPECT_EQ(db->Add(0, "张三", "secret", 3, 5000), 10001u);
+    EXPECT_EQ(db->Add(7, "bob", "pw", 0, 100), 7u);
+    EXPECT_EQ(db->Add(0, "carol", "pw", 0, 100), 10002u);
+    const auto a = db->Find(10001);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->Name, "张三");
     EXPECT_EQ(a->Icon, 3);
     EXPECT_EQ(a->Coins, 5000);
     EXPECT_EQ(a->Bonus, 0);
-    EXPECT_EQ(db.List().size(), 3u);
-    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
-    EXPECT_FALSE(db.CheckLogin(10001, "Secret"));
-    EXPECT_FALSE(db.CheckLogin(10001, ""));
-    EXPECT_FALSE(db.CheckLogin(999, "secret"));
-    EXPECT_TRUE(db.SetPassword(10001, "other"));
-    EXPECT_FALSE(db.CheckLogin(10001, "secret"));
-    EXPECT_TRUE(db.CheckLogin(10001, "other"));
-    EXPECT_FALSE(db.SetPassword(4242, "x"));
+    EXPECT_EQ(db->List().size(), 3u);
+    EXPECT_TRUE(db->CheckLogin(10001, "secret"));
+    EXPECT_FALSE(db->CheckLogin(10001, "Secret"));
+    EXPECT_FALSE(db->CheckLogin(10001, ""));
+    EXPECT_FALSE(db->CheckLogin(999, "secret"));
+    EXPECT_TRUE(db->SetPassword(10001, "other"));
+    EXPECT_FALSE(db->CheckLogin(10001, "secret"));
+    EXPECT_TRUE(db->CheckLogin(10001, "other"));
+    EXPECT_FALSE(db->SetPassword(4242, "x"));
 }
 
-TEST_F(AccountsTest, RepeatedLoginsCostOneSlowCheck) {
-    db.Add(10001, "dan", "secret", 0, 100);
-    const std::uint64_t before = db.SlowChecks();
+TEST_P(AccountsTest, RepeatedLoginsCostOneSlowCheck) {
+    db->Add(10001, "dan", "secret", 0, 100);
+    const std::uint64_t before = db->SlowChecks();
     for (int i = 0; i < 5; ++i)
-        EXPECT_TRUE(db.CheckLogin(10001, "secret"));
-    EXPECT_EQ(db.SlowChecks(), before + 1);
-    EXPECT_FALSE(db.CheckLogin(10001, "secreT")); // a wrong password is never taken from memory
-    EXPECT_EQ(db.SlowChecks(), before + 2);
-    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
-    EXPECT_EQ(db.SlowChecks(), before + 2);
-    db.SetPassword(10001, "new");
-    EXPECT_FALSE(db.CheckLogin(10001, "secret")); // the remembered digest dies with the old hash
-    EXPECT_TRUE(db.CheckLogin(10001, "new"));
+        EXPECT_TRUE(db->CheckLogin(10001, "secret"));
+    EXPECT_EQ(db->SlowChecks(), before + 1);
+    EXPECT_FALSE(db->CheckLogin(10001, "secreT")); // a wrong password is never taken from memory
+    EXPECT_EQ(db->SlowChecks(), before + 2);
+    EXPECT_TRUE(db->CheckLogin(10001, "secret"));
+    EXPECT_EQ(db->SlowChecks(), before + 2);
+    db->SetPassword(10001, "new");
+    EXPECT_FALSE(db->CheckLogin(10001, "secret")); // the remembered digest dies with the old hash
+    EXPECT_TRUE(db->CheckLogin(10001, "new"));
 }
 
-TEST_F(AccountsTest, ClearingStartsAfreshAndChangesCountOnlyWrites) {
-    db.Add(10001, "dan", "secret", 0, 100);
-    ASSERT_TRUE(db.Stake(10001, 1, 40));
-    ASSERT_TRUE(db.CheckLogin(10001, "secret"));
-    const std::int64_t written = db.Changes();
-    db.List();
-    db.TotalCoins();
-    EXPECT_FALSE(db.CheckLogin(10001, "wrong"));
-    EXPECT_EQ(db.Changes(), written) << "reads and checks write nothing";
-    db.Clear();
-    EXPECT_GT(db.Changes(), written);
-    EXPECT_TRUE(db.List().empty());
-    EXPECT_EQ(db.TotalCoins(), 0) << "the stakes went too";
+TEST_P(AccountsTest, ClearingStartsAfreshAndChangesCountOnlyWrites) {
+    db->Add(10001, "dan", "secret", 0, 100);
+    ASSERT_TRUE(db->Stake(10001, 1, 40));
+    ASSERT_TRUE(db->CheckLogin(10001, "secret"));
+    const std::int64_t written = db->Changes();
+    db->List();
+    db->TotalCoins();
+    EXPECT_FALSE(db->CheckLogin(10001, "wrong"));
+    EXPECT_EQ(db->Changes(), written) << "reads and checks write nothing";
+    db->Clear();
+    EXPECT_GT(db->Changes(), written);
+    EXPECT_TRUE(db->List().empty());
+    EXPECT_EQ(db->TotalCoins(), 0) << "the stakes went too";
     // The same account and password again: the remembered digest is gone, so it is checked anew.
-    db.Add(10001, "dan", "secret", 0, 100);
-    const std::uint64_t slow = db.SlowChecks();
-    EXPECT_TRUE(db.CheckLogin(10001, "secret"));
-    EXPECT_EQ(db.SlowChecks(), slow + 1);
+    db->Add(10001, "dan", "secret", 0, 100);
+    const std::uint64_t slow = db->SlowChecks();
+    EXPECT_TRUE(db->CheckLogin(10001, "secret"));
+    EXPECT_EQ(db->SlowChecks(), slow + 1);
 }
 
-TEST_F(AccountsTest, RefusesBadAccounts) {
-    db.Add(5, "eve", "pw", 0, 1);
-    EXPECT_THROW(db.Add(5, "again", "pw", 0, 1), std::invalid_argument);
-    EXPECT_THROW(db.Add(0, "", "pw", 0, 1), std::invalid_argument);
-    EXPECT_THROW(db.Add(0, "一二三四五六七八九十一", "pw", 0, 1), std::invalid_argument) << "22 GBK bytes";
-    EXPECT_NO_THROW(db.Add(0, "一二三四五六七八九十", "pw", 0, 1)) << "20 GBK bytes";
-    EXPECT_THROW(db.Add(0, "x", "", 0, 1), std::invalid_argument);
-    EXPECT_THROW(db.Add(0, "x", "12345678901234567", 0, 1), std::invalid_argument);
-    EXPECT_THROW(db.Add(0, "x", "pw", 0, -1), std::invalid_argument);
-    EXPECT_EQ(db.List().size(), 2u);
+TEST_P(AccountsTest, RefusesBadAccounts) {
+    db->Add(5, "eve", "pw", 0, 1);
+    EXPECT_THROW(db->Add(5, "again", "pw", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db->Add(0, "", "pw", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db->Add(0, "一二三四五六七八九十一", "pw", 0, 1), std::invalid_argument) << "22 GBK bytes";
+    EXPECT_NO_THROW(db->Add(0, "一二三四五六七八九十", "pw", 0, 1)) << "20 GBK bytes";
+    EXPECT_THROW(db->Add(0, "x", "", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db->Add(0, "x", "12345678901234567", 0, 1), std::invalid_argument);
+    EXPECT_THROW(db->Add(0, "x", "pw", 0, -1), std::invalid_argument);
+    EXPECT_EQ(db->List().size(), 2u);
 }
 
-TEST_F(AccountsTest, StakesAndSettlementConserveCoins) {
-    db.Add(1, "a", "pw", 0, 100);
-    db.Add(2, "b", "pw", 0, 50);
-    const auto total = db.TotalCoins();
-    EXPECT_TRUE(db.Stake(1, 3, 40));
-    EXPECT_TRUE(db.Stake(2, 3, 50));
-    EXPECT_FALSE(db.Stake(2, 3, 1)) << "b has nothing left";
-    EXPECT_FALSE(db.Stake(1, 3, 0));
-    EXPECT_FALSE(db.Stake(1, 3, -5));
-    EXPECT_FALSE(db.Stake(9, 3, 5)) << "no such account";
-    EXPECT_TRUE(db.Stake(1, 3, 10));
-    EXPECT_EQ(db.Find(1)->Coins, 50);
-    EXPECT_EQ(db.StakesOf(3), 100);
-    EXPECT_EQ(db.TotalCoins(), total);
+TEST_P(AccountsTest, StakesAndSettlementConserveCoins) {
+    db->Add(1, "a", "pw", 0, 100);
+    db->Add(2, "b", "pw", 0, 50);
+    const auto total = db->TotalCoins();
+    EXPECT_TRUE(db->Stake(1, 3, 40));
+    EXPECT_TRUE(db->Stake(2, 3, 50));
+    EXPECT_FALSE(db->Stake(2, 3, 1)) << "b has nothing left";
+    EXPECT_FALSE(db->Stake(1, 3, 0));
+    EXPECT_FALSE(db->Stake(1, 3, -5));
+    EXPECT_FALSE(db->Stake(9, 3, 5)) << "no such account";
+    EXPECT_TRUE(db->Stake(1, 3, 10));
+    EXPECT_EQ(db->Find(1)->Coins, 50);
+    EXPECT_EQ(db->StakesOf(3), 100);
+    EXPECT_EQ(db->TotalCoins(), total);
 
-    EXPECT_EQ(db.Settle(4, 1), 0) << "another table has no stakes";
-    EXPECT_EQ(db.Settle(3, 2), 100);
-    EXPECT_EQ(db.Find(2)->Coins, 100);
-    EXPECT_EQ(db.StakesOf(3), 0);
-    EXPECT_EQ(db.TotalCoins(), total);
+    EXPECT_EQ(db->Settle(4, 1), 0) << "another table has no stakes";
+    EXPECT_EQ(db->Settle(3, 2), 100);
+    EXPECT_EQ(db->Find(2)->Coins, 100);
+    EXPECT_EQ(db->StakesOf(3), 0);
+    EXPECT_EQ(db->TotalCoins(), total);
 }
 
-TEST_F(AccountsTest, GiftsMovePriceTimesCountToTheSecondBalanceOrNothing) {
-    db.Add(1, "giver", "pw", 0, 100);
-    db.Add(2, "receiver", "pw", 0, 0);
-    const auto t = db.Gift(1, 2, 30, 3);
+TEST_P(AccountsTest, GiftsMovePriceTimesCountToTheSecondBalanceOrNothing) {
+    db->Add(1, "giver", "pw", 0, 100);
+    db->Add(2, "receiver", "pw", 0, 0);
+    const auto t = db->Gift(1, 2, 30, 3);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->Giver.Coins, 10);
     EXPECT_EQ(t->Receiver.Bonus, 90);
@@ -122,9 +121,9 @@ TEST_F(AccountsTest, GiftsMovePriceTimesCountToTheSecondBalanceOrNothing) {
     } refused[] = {{1, 2, 11, 1}, {1, 2, 0, 1}, {1, 2, 5, 0},        {1, 2, 5, -1},
                    {1, 9, 5, 1},  {9, 2, 5, 1}, {1, 2, 65536, 65536}};
     for (const auto& r : refused) {
-        EXPECT_FALSE(db.Gift(r.giver, r.receiver, r.price, r.count)) << r.price << " x " << r.count;
-        EXPECT_EQ(db.Find(1)->Coins, 10);
-        EXPECT_EQ(db.Find(2)->Bonus, 90);
+        EXPECT_FALSE(db->Gift(r.giver, r.receiver, r.price, r.count)) << r.price << " x " << r.count;
+        EXPECT_EQ(db->Find(1)->Coins, 10);
+        EXPECT_EQ(db->Find(2)->Bonus, 90);
     }
 }
 
@@ -159,27 +158,26 @@ TEST(AccountsFile, StakesSurviveReopeningUntilRefundedAndThePasswordIsNeverStore
         std::filesystem::remove(path.string() + suffix);
 }
 
-TEST_F(AccountsTest, RefundingOneTableLeavesTheOthersStakes) {
-    db.Add(1, "a", "pw", 0, 100);
-    db.Add(2, "b", "pw", 0, 100);
-    ASSERT_TRUE(db.Stake(1, 3, 30));
-    ASSERT_TRUE(db.Stake(2, 3, 20));
-    ASSERT_TRUE(db.Stake(1, 4, 5));
-    EXPECT_EQ(db.RefundStakes(3), 50);
-    EXPECT_EQ(db.StakesOf(3), 0);
-    EXPECT_EQ(db.StakesOf(4), 5);
-    EXPECT_EQ(db.Find(1)->Coins, 95);
-    EXPECT_EQ(db.Find(2)->Coins, 100);
-    EXPECT_EQ(db.RefundStakes(3), 0);
+TEST_P(AccountsTest, RefundingOneTableLeavesTheOthersStakes) {
+    db->Add(1, "a", "pw", 0, 100);
+    db->Add(2, "b", "pw", 0, 100);
+    ASSERT_TRUE(db->Stake(1, 3, 30));
+    ASSERT_TRUE(db->Stake(2, 3, 20));
+    ASSERT_TRUE(db->Stake(1, 4, 5));
+    EXPECT_EQ(db->RefundStakes(3), 50);
+    EXPECT_EQ(db->StakesOf(3), 0);
+    EXPECT_EQ(db->StakesOf(4), 5);
+    EXPECT_EQ(db->Find(1)->Coins, 95);
+    EXPECT_EQ(db->Find(2)->Coins, 100);
+    EXPECT_EQ(db->RefundStakes(3), 0);
 }
 
-using test::TempDb;
 using test::WriteLock;
 
 // Another program's write lock: a write waits for it, retrying, and fails without effect once
 // the wait runs out; after that, writes fail at once for the back-off time, reads go on.
 TEST(AccountsFaults, AWriteLockHeldTooLongRefusesTheWriteWithoutEffect) {
-    TempDb file;
+    test::TempDb file;
     Accounts db(file.Path(), Accounts::HashCost::Minimal, {50, 60000});
     db.Add(1, "a", "pw", 0, 100);
     {
@@ -194,7 +192,7 @@ TEST(AccountsFaults, AWriteLockHeldTooLongRefusesTheWriteWithoutEffect) {
 }
 
 TEST(AccountsFaults, AWriteLockReleasedWithinTheWaitIsWaitedFor) {
-    TempDb file;
+    test::TempDb file;
     Accounts db(file.Path(), Accounts::HashCost::Minimal, {10000, 0});
     db.Add(1, "a", "pw", 0, 100);
     auto lock = std::make_unique<WriteLock>(file.Path());
@@ -209,7 +207,7 @@ TEST(AccountsFaults, AWriteLockReleasedWithinTheWaitIsWaitedFor) {
 
 // A file that is there but is not a database is refused with its name, never served as a new one.
 TEST(AccountsFaults, RefusesFilesThatAreNotDatabases) {
-    TempDb file;
+    test::TempDb file;
     const struct {
         const char* what;
         std::string bytes;
@@ -247,7 +245,7 @@ TEST(AccountsFaults, RefusesFilesThatAreNotDatabases) {
 
 // A damaged page fails the operations that touch it, and only those.
 TEST(AccountsFaults, ADamagedPageFailsWhatTouchesItAndTheCheckSaysSo) {
-    TempDb file;
+    test::TempDb file;
     {
         Accounts db(file.Path(), Accounts::HashCost::Minimal);
         db.Add(1, "a", "pw", 0, 100);
