@@ -14,8 +14,8 @@
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
-#include "server/game/Hand.h"
 #include "server/game/RoundLog.h"
+#include "rules/Hand.h"
 
 #include <array>
 #include <cstdint>

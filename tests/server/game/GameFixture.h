@@ -6,7 +6,7 @@
 #include "server/core/Log.h"
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
-#include "server/game/Hand.h"
+#include "rules/Hand.h"
 #include "server/game/Table.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "server/game/Hand.h"
+#include "rules/Hand.h"
 
 #include <algorithm>
 #include <functional>
 
-namespace zjh::server {
+namespace zjh {
 
 HandRank RankHand(const Cards& cards) {
     std::array<int, 3> r{cards[0] % 13, cards[1] % 13, cards[2] % 13};
@@ -45,4 +45,34 @@ int CompareHands(const Cards& a, const Cards& b) {
     return 0;
 }
 
-} // namespace zjh::server
+bool IsHand(const Cards& cards) {
+    for (const int v : cards)
+        if (v < 0 || v > 51) return false;
+    return cards[0] != cards[1] && cards[1] != cards[2] && cards[0] != cards[2];
+}
+
+std::string_view HandTypeName(HandType type) {
+    switch (type) {
+    case HandType::Triple:
+        return "豹子";
+    case HandType::StraightFlush:
+        return "顺金";
+    case HandType::Flush:
+        return "金花";
+    case HandType::Straight:
+        return "顺子";
+    case HandType::Pair:
+        return "对子";
+    case HandType::HighCard:
+        break;
+    }
+    return "散牌";
+}
+
+std::string_view HandName(const Cards& cards) {
+    if (!IsHand(cards)) return {};
+    const HandRank rank = RankHand(cards);
+    return rank.MixedTwoThreeFive ? std::string_view("235") : HandTypeName(rank.Type);
+}
+
+} // namespace zjh

@@ -1,10 +1,10 @@
-#include "server/game/Hand.h"
+#include "rules/Hand.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-namespace zjh::server {
+namespace zjh {
 namespace {
 
 // "AS KH 3D": rank 2-9, T, J, Q, K, A; suit D, C, H, S in the order of the card coding.
@@ -98,5 +98,29 @@ TEST(Hand, MixedTwoThreeFiveBeatsThreeOfAKindAndNothingElse) {
     EXPECT_LT(CompareHands(hand("2S 3S 5S"), hand("2D 2C 2H")), 0) << "a suited 2-3-5 is a plain flush";
 }
 
+TEST(Hand, NamesEveryHandAsPlayersDo) {
+    const struct {
+        const char* cards;
+        std::string_view name;
+    } cases[] = {
+        {"7S 7D 7H", "豹子"}, {"2D 2C 2H", "豹子"}, // the lowest three of a kind is still one
+        {"QH KH AH", "顺金"}, {"AC 2C 3C", "顺金"}, // A-2-3 runs in one suit too
+        {"2S 3S 5S", "金花"},                       // a suited 2-3-5 is an ordinary flush
+        {"AS KS 9S", "金花"}, {"QH KD AS", "顺子"}, {"3D AC 2H", "顺子"}, {"9C 9D 2S", "对子"},
+        {"AD AC 3H", "对子"}, {"KD AC 2H", "散牌"}, // K-A-2 does not run round the corner
+        {"2D 3C 5H", "235"},  {"5S 2H 3H", "235"},  // two of one suit still count as mixed
+        {"2D 4C 5H", "散牌"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HandName(hand(c.cards)), c.name) << c.cards;
+}
+
+TEST(Hand, NamesNothingThatIsNoHand) {
+    const Cards bad[] = {{-1, 5, 9}, {0, 1, 52}, {4, 4, 9}, {4, 9, 4}, {9, 8, 9}, {-13, -26, -39}};
+    for (const Cards& c : bad)
+        EXPECT_EQ(HandName(c), "") << c[0] << " " << c[1] << " " << c[2];
+    EXPECT_TRUE(IsHand({0, 13, 51}));
+}
+
 } // namespace
-} // namespace zjh::server
+} // namespace zjh
