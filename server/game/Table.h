@@ -11,11 +11,11 @@
 // are back in the accounts, no new round starts at the table.
 #include "net/WireBytes.h"
 #include "net/uZjhProtocol.h"
+#include "rules/Hand.h"
 #include "server/core/Accounts.h"
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
 #include "server/game/RoundLog.h"
-#include "rules/Hand.h"
 
 #include <array>
 #include <cstdint>

@@ -2,11 +2,11 @@
 // Shared pieces of the game tests: an accounts database in memory, known decks, and readers for
 // the records a table or the service produced.
 #include "net/uZjhProtocol.h"
+#include "rules/Hand.h"
 #include "server/core/Accounts.h"
 #include "server/core/Log.h"
 #include "server/core/Settings.h"
 #include "server/game/Deck.h"
-#include "rules/Hand.h"
 #include "server/game/Table.h"
 
 #include <gtest/gtest.h>
