@@ -49,22 +49,43 @@ void TZjhWave::Loaded() const {
 void TZjhWave::ReadSettings() {
     const UserSettings settings(defaultsFile(common_));
     soundOn_ = settings.Read("Sound", "On", "1") != "0";
+    masterVolume_ = volumeSetting(settings.Read("Sound", "MasterVolume", ""), 0);
     backVolume_ = volumeSetting(settings.Read("Sound", "BackVolume", ""), kBackVolume);
     gameVolume_ = volumeSetting(settings.Read("Sound", "GameVolume", ""), kGameVolume);
 }
 
 void TZjhWave::SetSoundOn(bool on) {
+    Loaded();
     soundOn_ = on;
+    backMixer_.SetMuted(!on);
+    gameMixer_.SetMuted(!on);
+    SaveSettings();
+}
+
+void TZjhWave::SetMasterVolume(int hundredthsDb) {
+    Loaded();
+    masterVolume_ = std::clamp(hundredthsDb, WaveMixer::kMinVolume, WaveMixer::kMaxVolume);
+    backMixer_.SetMasterVolume(masterVolume_);
+    gameMixer_.SetMasterVolume(masterVolume_);
+    SaveSettings();
+}
+
+void TZjhWave::SaveSettings() const {
     UserSettings settings(defaultsFile(common_));
-    if (!settings.Write("Sound", {{"On", on ? "1" : "0"},
+    if (!settings.Write("Sound", {{"On", soundOn_ ? "1" : "0"},
+                                  {"MasterVolume", std::to_string(masterVolume_)},
                                   {"BackVolume", std::to_string(backVolume_)},
                                   {"GameVolume", std::to_string(gameVolume_)}}))
-        qCWarning(LogTable) << "the sound setting could not be saved in" << UserSettingsFile();
+        qCWarning(LogTable) << "the sound settings could not be saved in" << UserSettingsFile();
 }
 
 void TZjhWave::Load(const QString& soundDir) {
     if (!backMixer_.Open() || !gameMixer_.Open())
         qCWarning(LogTable) << "no audio output: the table is silent";
+    for (WaveMixer* mixer : {&backMixer_, &gameMixer_}) {
+        mixer->SetMasterVolume(masterVolume_);
+        mixer->SetMuted(!soundOn_);
+    }
     for (const Sound& sound : kSounds)
         Add(sound, soundDir);
 }

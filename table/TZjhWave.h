@@ -52,8 +52,9 @@ public:
 
     // `soundDir`: the folder of the sound files with a trailing "/" (DefaultSoundDir()).
     // `common` must outlive the player: its SoundOn switch is read at every play.
-    // The player's own choices, section [Sound] of the user's settings (On, BackVolume, GameVolume;
-    // the installation's defaults in <config>/Global.ini), apply from creation on.
+    // The player's own choices, section [Sound] of the user's settings (On, MasterVolume,
+    // BackVolume, GameVolume; the installation's defaults in <config>/Global.ini), apply from
+    // creation on.
     TZjhWave(const TZjhCommon& common, const QString& soundDir = DefaultSoundDir());
     // Waits for the loading to end.
     ~TZjhWave();
@@ -86,9 +87,14 @@ public:
         Loaded();
         return gameMixer_;
     }
-    // Switches this player's sounds on or off, now and in later runs (the user's settings).
+    // Switches this player's sounds on or off, now and in later runs (the user's settings). Off
+    // also mutes a sound that is playing.
     void SetSoundOn(bool on);
     bool SoundOn() const { return soundOn_; }
+    // The loudness of every table sound, on top of each sound's own volume, in hundredths of a
+    // decibel (-10000 silent to 0, clamped), now and in later runs.
+    void SetMasterVolume(int hundredthsDb);
+    int MasterVolume() const { return masterVolume_; }
 
     // The sounds that could not be loaded, by name.
     const QStringList& Silent() const {
@@ -98,6 +104,7 @@ public:
 
 private:
     void ReadSettings();
+    void SaveSettings() const;
     void Load(const QString& soundDir);
     void Add(const Sound& sound, const QString& soundDir);
     void PlayGame(const char* name, bool on);
@@ -106,6 +113,7 @@ private:
 
     const TZjhCommon& common_;
     bool soundOn_ = true;
+    int masterVolume_ = 0;
     int backVolume_ = kBackVolume;
     int gameVolume_ = kGameVolume;
     WaveMixer backMixer_;

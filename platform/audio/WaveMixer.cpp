@@ -44,7 +44,7 @@ bool WaveMixer::Describe(Sound& s, const TWaveData& wave) {
     return true;
 }
 
-bool WaveMixer::MakeLocked(Sound& s, const TWaveData* wave) {
+bool WaveMixer::MakeLocked(Sound& s, const TWaveData* wave) const {
     // A sound kept as a file is read again; one kept in memory is at hand.
     std::optional<TWaveData> read;
     if (!wave && !s.file.empty()) {
@@ -77,7 +77,7 @@ bool WaveMixer::MakeLocked(Sound& s, const TWaveData* wave) {
     if (alIsExtensionPresent("AL_SOFT_direct_channels"))
         alSourcei(s.source, AL_DIRECT_CHANNELS_SOFT, AL_TRUE);
     alSourcei(s.source, AL_BUFFER, static_cast<ALint>(s.buffer));
-    alSourcef(s.source, AL_GAIN, GainOf(s.volume));
+    alSourcef(s.source, AL_GAIN, GainFor(s));
     alSourcei(s.source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alGetError();
     return true;
@@ -148,7 +148,37 @@ void WaveMixer::SetVolume(int index, int hundredthsDb) {
     const auto guard = device_->Lock();
     Sound& s = sounds_[static_cast<std::size_t>(index)];
     s.volume = std::clamp(hundredthsDb, kMinVolume, kMaxVolume);
-    if (s.source) alSourcef(s.source, AL_GAIN, GainOf(s.volume));
+    if (s.source) alSourcef(s.source, AL_GAIN, GainFor(s));
+}
+
+float WaveMixer::GainFor(const Sound& s) const {
+    return muted_ ? 0.f : GainOf(s.volume + master_);
+}
+
+void WaveMixer::ApplyGainsLocked() {
+    for (const Sound& s : sounds_)
+        if (s.source) alSourcef(s.source, AL_GAIN, GainFor(s));
+}
+
+void WaveMixer::SetMasterVolume(int hundredthsDb) {
+    const int master = std::clamp(hundredthsDb, kMinVolume, kMaxVolume);
+    if (!device_) {
+        master_ = master;
+        return;
+    }
+    const auto guard = device_->Lock();
+    master_ = master;
+    ApplyGainsLocked();
+}
+
+void WaveMixer::SetMuted(bool muted) {
+    if (!device_) {
+        muted_ = muted;
+        return;
+    }
+    const auto guard = device_->Lock();
+    muted_ = muted;
+    ApplyGainsLocked();
 }
 
 void WaveMixer::SetLoop(int index, bool loop) {
@@ -211,7 +241,7 @@ float WaveMixer::Gain(int index) const {
     const Sound* s = At(index);
     if (!s) return 0.f;
     const auto guard = device_->Lock();
-    if (!s->source) return GainOf(s->volume);
+    if (!s->source) return GainFor(*s);
     ALfloat gain = 0.f;
     alGetSourcef(s->source, AL_GAIN, &gain);
     return gain;

@@ -54,11 +54,19 @@ public:
     void Play(int index);
     void Stop(int index);
 
+    // Every sound plays at its own volume plus the mixer's master volume (hundredths of a decibel,
+    // clamped like a sound's): the player's one loudness control over all of a mixer's sounds. A
+    // muted mixer plays silently, so a sound that is playing goes quiet at once and plays on.
+    void SetMasterVolume(int hundredthsDb);
+    int MasterVolume() const { return master_; }
+    void SetMuted(bool muted);
+    bool Muted() const { return muted_; }
+
     int Volume(int index) const;
     bool Loop(int index) const;
     // Whether the output is playing the sound now.
     bool Playing(int index) const;
-    // The gain the output applies, as it reports it.
+    // The gain the output applies, as it reports it: master volume and mute included.
     float Gain(int index) const;
     // Seconds into the sound the output has got.
     float Offset(int index) const;
@@ -82,7 +90,10 @@ private:
     };
     const Sound* At(int index) const;
     // Holding the output's lock with its context current: the sound's buffer and source.
-    static bool MakeLocked(Sound& s, const TWaveData* wave = nullptr);
+    bool MakeLocked(Sound& s, const TWaveData* wave = nullptr) const;
+    // The gain a sound plays at: its volume, the master volume and the mute.
+    float GainFor(const Sound& s) const;
+    void ApplyGainsLocked();
     // Fills in everything but the OpenAL objects; false when `wave` is no sound for the output.
     static bool Describe(Sound& s, const TWaveData& wave);
     int Add(Sound s, const TWaveData& wave);
@@ -92,6 +103,8 @@ private:
 
     std::shared_ptr<WaveDevice> device_;
     std::vector<Sound> sounds_;
+    int master_ = 0;
+    bool muted_ = false;
 };
 
 } // namespace zjh

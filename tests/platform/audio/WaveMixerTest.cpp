@@ -102,6 +102,42 @@ TEST_F(WaveMixerTest, NamedBuffersWithVolumeAndLoop) {
     EXPECT_FALSE(mixer.Playing(7));
 }
 
+TEST_F(WaveMixerTest, MasterVolumeAndMuteActOnEverySoundAlsoWhilePlaying) {
+    WaveMixer mixer;
+    ASSERT_TRUE(mixer.Open());
+    ASSERT_TRUE(test::WriteSine(Path("a.wav"), 0.5));
+    const auto wave = LoadWaveFile(Path("a.wav"));
+    ASSERT_TRUE(wave);
+    const int loud = mixer.AddBuffer("Loud", *wave);
+    const int soft = mixer.AddBuffer("Soft", *wave);
+    mixer.SetVolume(soft, -1300);
+    mixer.SetLoop(loud, true);
+    mixer.Play(loud);
+
+    mixer.SetMasterVolume(-700);
+    EXPECT_EQ(mixer.MasterVolume(), -700);
+    EXPECT_EQ(mixer.Volume(soft), -1300) << "a sound keeps its own volume";
+    EXPECT_NEAR(mixer.Gain(loud), WaveMixer::GainOf(-700), 1e-6) << "also while it plays";
+    EXPECT_NEAR(mixer.Gain(soft), WaveMixer::GainOf(-2000), 1e-6);
+    EXPECT_NEAR(mixer.Gain(mixer.AddBuffer("Late", *wave)), WaveMixer::GainOf(-700), 1e-6)
+        << "a sound added later plays at the master volume too";
+
+    mixer.SetMuted(true);
+    EXPECT_EQ(mixer.Gain(loud), 0.f);
+    EXPECT_TRUE(mixer.Playing(loud)) << "muting silences, it does not stop";
+    mixer.SetVolume(soft, 0);
+    EXPECT_EQ(mixer.Gain(soft), 0.f) << "a volume set while muted stays silent";
+    mixer.SetMuted(false);
+    EXPECT_NEAR(mixer.Gain(soft), WaveMixer::GainOf(-700), 1e-6);
+
+    mixer.SetMasterVolume(-30000);
+    EXPECT_EQ(mixer.MasterVolume(), WaveMixer::kMinVolume);
+    mixer.SetMasterVolume(900);
+    EXPECT_EQ(mixer.MasterVolume(), 0);
+    EXPECT_NEAR(mixer.Gain(loud), 1.f, 1e-6);
+    mixer.Stop(loud);
+}
+
 TEST_F(WaveMixerTest, PlayRestartsStopRewindsAndSoundsEnd) {
     WaveMixer mixer;
     ASSERT_TRUE(mixer.Open());
