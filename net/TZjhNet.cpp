@@ -19,22 +19,27 @@ void TZjhNet::SendLogout() {
 
 void TZjhNet::SendReady(std::int32_t position) {
     SendPacket(encode(ReadyRequest{UserId, TableKey, position}));
+    if (OnRequestSent) OnRequestSent();
 }
 
 void TZjhNet::SendBet(std::int32_t position, std::int32_t amount, bool looked) {
     SendPacket(encode(BetRequest{UserId, position, TableKey, amount, looked}));
+    if (OnRequestSent) OnRequestSent();
 }
 
 void TZjhNet::SendLook(std::int32_t position) {
     SendPacket(encode(LookRequest{UserId, position, TableKey}));
+    if (OnRequestSent) OnRequestSent();
 }
 
 void TZjhNet::SendCompare(std::uint32_t challengedUserId) {
     SendPacket(encode(CompareRequest{UserId, TableKey, challengedUserId}));
+    if (OnRequestSent) OnRequestSent();
 }
 
 void TZjhNet::SendFold(std::int32_t position) {
     SendPacket(encode(FoldRequest{UserId, position, TableKey}));
+    if (OnRequestSent) OnRequestSent();
 }
 
 void TZjhNet::SendLeave(std::int32_t position) {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -48,6 +49,10 @@ public:
     void SendPacket(std::span<const std::uint8_t> record);
 
     const IsNetFunc& Helper() const { return helper_; }
+
+    // Called after each request the whole table hears the answer of (ready, bet, look, compare,
+    // fold): the table window checks then that the line still carries its records.
+    std::function<void()> OnRequestSent;
 
 private:
     IsNetFunc helper_;
