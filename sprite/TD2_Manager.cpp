@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace zjh {
@@ -42,6 +43,7 @@ TD2_Manager::TD2_Manager(QWidget* parent) : QWidget(parent) {
     animTimer_.SetEnabled(false);
     animTimer_.SetOnTimer([this](TsTimer*) { AnimStep(); });
     animTimer_.SetInterval(kAnimInterval);
+    if (qEnvironmentVariableIsSet("ZJH_PAINT_STATS")) paintStats_ = std::make_unique<PaintStats>();
 }
 
 void TD2_Manager::WakeAnimation() {
@@ -232,6 +234,7 @@ void TD2_Manager::paintEvent(QPaintEvent* event) {
         const QRegion now = Settle();
         const QRegion region = event->region() & QRegion(rect());
         lastComposed_ = region;
+        if (paintStats_) CountPaint(region);
         {
             QPainter p(this);
             Paint(p, region);
@@ -239,6 +242,18 @@ void TD2_Manager::paintEvent(QPaintEvent* event) {
         // A sprite that reached a place nobody asked to repaint is shown at the next paint.
         if (const QRegion missed = now - region; !missed.isEmpty()) update(missed);
     });
+}
+
+void TD2_Manager::CountPaint(const QRegion& region) {
+    ++paintStats_->paints;
+    for (const QRect& r : region)
+        paintStats_->pixels += std::int64_t{r.width()} * r.height();
+    const std::uint32_t now = TD2_Layers::SystemMilliseconds();
+    if (now - paintStats_->lastReport < 1000) return;
+    paintStats_->lastReport = now;
+    std::fprintf(stderr, "paint stats: %lld paints %lld pixels\n",
+                 static_cast<long long>(paintStats_->paints), static_cast<long long>(paintStats_->pixels));
+    std::fflush(stderr);
 }
 
 void TD2_Manager::resizeEvent(QResizeEvent* event) {

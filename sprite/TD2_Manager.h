@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zjh {
@@ -86,6 +87,15 @@ private:
 
     QRegion lastComposed_;
     std::vector<TD2_Base*> pending_;
+    // Paints and painted pixels since start, written to the error output at most once a second;
+    // kept only when ZJH_PAINT_STATS is set, for the playing benchmark.
+    struct PaintStats {
+        std::int64_t paints = 0;
+        std::int64_t pixels = 0;
+        std::uint32_t lastReport = 0;
+    };
+    std::unique_ptr<PaintStats> paintStats_;
+    void CountPaint(const QRegion& region);
     TsTimer animTimer_;
     // Last: destroyed first, while the manager is still whole.
     TD2_Layers layers_{this};
