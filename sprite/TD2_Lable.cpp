@@ -40,9 +40,31 @@ bool TD2_Lable::Antialiased() const {
     return font_.pointSizeF() > 12;
 }
 
+const TD2_Lable::TextCache& TD2_Lable::Measured() const {
+    if (text_.measured && text_.caption == Caption() && text_.font == font_) return text_;
+    text_ = TextCache{};
+    text_.caption = Caption();
+    text_.font = font_;
+    text_.size = MeasureText(font_, Caption());
+    text_.bounds = Antialiased() ? AntialiasedTextBounds(font_, 0, 0, Caption())
+                                 : CanvasTextBounds(font_, 0, 0, Caption());
+    text_.measured = true;
+    return text_;
+}
+
+const TRenderedText& TD2_Lable::Rendered() const {
+    const TextCache& text = Measured();
+    if (text.level != aaLevel_ || text.color != fontColor_) {
+        text_.rendered = RenderAntialiasedText(font_, fontColor_, Caption(), aaLevel_);
+        text_.level = aaLevel_;
+        text_.color = fontColor_;
+    }
+    return text_.rendered;
+}
+
 std::optional<QPoint> TD2_Lable::TextOrigin() const {
     if (Caption().isEmpty()) return std::nullopt;
-    const QSize text = MeasureText(font_, Caption());
+    const QSize text = Measured().size;
     const int tw = text.width(), th = text.height();
     const int y = th < Height() ? Top() + (Height() - th) / 2 : Top();
     switch (alignment_) {
@@ -60,17 +82,17 @@ std::optional<QPoint> TD2_Lable::TextOrigin() const {
 void TD2_Lable::Paint(QPainter& buffer) {
     const auto at = TextOrigin();
     if (!at) return;
-    if (Antialiased())
-        DrawAntialiasedText(buffer, font_, fontColor_, at->x(), at->y(), Caption(), aaLevel_);
-    else
+    if (Antialiased()) {
+        const TRenderedText& text = Rendered();
+        if (!text.picture.isNull()) buffer.drawImage(*at + text.offset, text.picture);
+    } else
         DrawCanvasText(buffer, font_, fontColor_, at->x(), at->y(), Caption());
 }
 
 QRect TD2_Lable::PaintBounds() const {
     const auto at = TextOrigin();
     if (!at) return {};
-    return Antialiased() ? AntialiasedTextBounds(font_, at->x(), at->y(), Caption())
-                         : CanvasTextBounds(font_, at->x(), at->y(), Caption());
+    return Measured().bounds.translated(*at);
 }
 
 void TD2_Lable::MouseDown(TMouseButton, TShiftState, int, int) {

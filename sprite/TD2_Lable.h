@@ -3,6 +3,7 @@
 // 12 points is drawn like canvas text; larger text is rendered anti-aliased. A label with an empty
 // or inverted rectangle draws its text with its top-left corner at (Left, Top).
 #include "sprite/TD2_Base.h"
+#include "sprite/TD2_Text.h"
 
 #include <QColor>
 #include <QFont>
@@ -38,6 +39,23 @@ public:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
 private:
+    // The caption as measured and rendered in the current font, kept until the caption, the font,
+    // the colour or the level change: a flight or a deal passing over a label repaints it many times
+    // a second, and measuring and supersampling text costs far more than drawing a picture.
+    struct TextCache {
+        QString caption;
+        QFont font;
+        QSize size;
+        QRect bounds; // relative to the text's top-left corner
+        QColor color;
+        int level = -1;
+        TRenderedText rendered;
+        bool measured = false;
+    };
+    const TextCache& Measured() const;
+    const TRenderedText& Rendered() const;
+
+    mutable TextCache text_;
     QFont font_;
     QColor fontColor_ = Qt::black;
     int aaLevel_ = 2;

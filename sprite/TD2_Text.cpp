@@ -62,19 +62,18 @@ QRect AntialiasedTextBounds(const QFont& font, int x, int y, const QString& text
     return {x + left, y - kPad, right - left, size.height() + 2 * kPad};
 }
 
-void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
-                         const QString& text, int level) {
+TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level) {
     level = std::clamp(level, 0, 4);
     const int k = 1 << level;
-    const QRect out = AntialiasedTextBounds(font, x, y, text);
-    if (out.isEmpty()) return;
+    const QRect out = AntialiasedTextBounds(font, 0, 0, text);
+    if (out.isEmpty()) return {};
 
     // Draw the glyphs k times larger without anti-aliasing; their coverage of each k x k block is
     // the alpha of one output pixel.
     QFont big = crisp(font);
     big.setPointSizeF((font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * k);
     QImage sample(out.width() * k, out.height() * k, QImage::Format_ARGB32_Premultiplied);
-    if (sample.isNull()) return;
+    if (sample.isNull()) return {};
     sample.setDotsPerMeterX(kDotsPerMeter96);
     sample.setDotsPerMeterY(kDotsPerMeter96);
     sample.fill(Qt::transparent);
@@ -83,7 +82,7 @@ void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& col
         sp.setFont(big);
         sp.setPen(Qt::white);
         const QFontMetrics fm(big, &sample);
-        sp.drawText((x - out.left()) * k, (y - out.top()) * k + fm.ascent(), text);
+        sp.drawText(-out.left() * k, -out.top() * k + fm.ascent(), text);
     }
 
     QImage result(out.size(), QImage::Format_ARGB32_Premultiplied);
@@ -102,7 +101,13 @@ void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& col
             dst[ox] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
         }
     }
-    painter.drawImage(out.topLeft(), result);
+    return {result, out.topLeft()};
+}
+
+void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
+                         const QString& text, int level) {
+    const TRenderedText rendered = RenderAntialiasedText(font, color, text, level);
+    if (!rendered.picture.isNull()) painter.drawImage(QPoint(x, y) + rendered.offset, rendered.picture);
 }
 
 } // namespace zjh

@@ -5,6 +5,8 @@
 // screen says, so positions do not depend on the display.
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -23,8 +25,15 @@ void DrawCanvasText(QPainter& painter, const QFont& font, const QColor& color, i
                     const QString& text);
 QRect CanvasTextBounds(const QFont& font, int x, int y, const QString& text);
 
-// Renders `text` anti-aliased at supersampling level `level` (clamped to 0..4), fully opaque in
-// `color`, with its top-left corner at (x, y).
+// `text` rendered anti-aliased at supersampling level `level` (clamped to 0..4), fully opaque in
+// `color`, and where the picture's top-left corner goes relative to the text's top-left corner.
+struct TRenderedText {
+    QImage picture;
+    QPoint offset;
+};
+TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level);
+
+// Renders `text` as RenderAntialiasedText does, with its top-left corner at (x, y).
 void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
                          const QString& text, int level);
 QRect AntialiasedTextBounds(const QFont& font, int x, int y, const QString& text);

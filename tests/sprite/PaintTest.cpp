@@ -145,5 +145,46 @@ TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
     }
 }
 
+TEST_F(PaintTest, AKeptLabelRenderingFollowsEveryChangeOfCaptionFontColourAndLevel) {
+    // A label painted before each change must look exactly like a label made afresh with the new
+    // settings, also when only one of them changed.
+    struct Look {
+        QString caption;
+        int points;
+        QColor colour;
+        int level;
+        std::uint8_t alignment;
+    };
+    const auto apply = [](TD2_Lable* l, const Look& look) {
+        l->SetCaption(look.caption);
+        l->SetFontSize(look.points);
+        l->SetFontColor(look.colour);
+        l->SetAALevel(look.level);
+        l->SetAlignment(look.alignment);
+        l->PlaceAt({40, 40, 360, 100});
+    };
+    const std::vector<Look> steps = {
+        {QStringLiteral("诈金花"), 20, Qt::white, 2, kAlignCenter},
+        {QStringLiteral("诈金花 12345"), 20, Qt::white, 2, kAlignCenter},
+        {QStringLiteral("诈金花 12345"), 20, QColor(250, 200, 0), 2, kAlignCenter},
+        {QStringLiteral("诈金花 12345"), 26, QColor(250, 200, 0), 2, kAlignCenter},
+        {QStringLiteral("诈金花 12345"), 26, QColor(250, 200, 0), 0, kAlignCenter},
+        {QStringLiteral("诈金花 12345"), 26, QColor(250, 200, 0), 0, kAlignRight},
+        {QStringLiteral("诈金花"), 14, Qt::white, 3, kAlignRight},
+    };
+    auto* kept = layers().Add<TD2_Lable>();
+    for (const Look& look : steps) {
+        apply(kept, look);
+        const QImage shown = manager.Buffer().copy();
+        kept->SetVisible(false);
+        auto* fresh = layers().Add<TD2_Lable>();
+        apply(fresh, look);
+        EXPECT_EQ(shown, manager.Buffer()) << look.caption.toStdString() << " " << look.points << " pt";
+        EXPECT_EQ(kept->PaintBounds(), fresh->PaintBounds());
+        layers().Remove(fresh);
+        kept->SetVisible(true);
+    }
+}
+
 } // namespace
 } // namespace zjh::test
