@@ -1,7 +1,8 @@
-#include "table/SoundSettingsDialog.h"
+#include "table/SettingsDialog.h"
 
 #include "platform/audio/WaveMixer.h"
 #include "table/TZjhWave.h"
+#include "table/TableOptions.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
 
@@ -24,21 +25,22 @@ constexpr double kSliderCurve = 4000.0;
 
 } // namespace
 
-int SoundSettingsDialog::VolumeOfSlider(int position) {
+int SettingsDialog::VolumeOfSlider(int position) {
     if (position <= 0) return WaveMixer::kMinVolume;
     if (position >= kSliderMax) return WaveMixer::kMaxVolume;
     const double share = static_cast<double>(position) / kSliderMax;
     return std::max(WaveMixer::kMinVolume, static_cast<int>(std::lround(kSliderCurve * std::log10(share))));
 }
 
-int SoundSettingsDialog::SliderOfVolume(int hundredthsDb) {
+int SettingsDialog::SliderOfVolume(int hundredthsDb) {
     if (hundredthsDb <= WaveMixer::kMinVolume) return 0;
     const double share = std::pow(10.0, std::min(hundredthsDb, WaveMixer::kMaxVolume) / kSliderCurve);
     return std::clamp(static_cast<int>(std::lround(share * kSliderMax)), 0, kSliderMax);
 }
 
-SoundSettingsDialog::SoundSettingsDialog(TZjhWave& wave, QWidget* parent) : QDialog(parent), wave_(wave) {
-    setWindowTitle(QStringLiteral("声音设置"));
+SettingsDialog::SettingsDialog(TZjhWave& wave, TableOptions& options, QWidget* parent)
+    : QDialog(parent), wave_(wave), options_(options) {
+    setWindowTitle(QStringLiteral("设置"));
     volume_ = new QSlider(Qt::Horizontal, this);
     volume_->setObjectName(QStringLiteral("SoundVolume"));
     volume_->setRange(0, kSliderMax);
@@ -49,9 +51,11 @@ SoundSettingsDialog::SoundSettingsDialog(TZjhWave& wave, QWidget* parent) : QDia
     volume_->setTracking(false);
     level_ = new QLabel(this);
     level_->setMinimumWidth(level_->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
-    mute_ = new QCheckBox(QStringLiteral("静音"), this);
-    mute_->setObjectName(QStringLiteral("SoundMute"));
-    mute_->setChecked(!wave.SoundOn());
+    mute_ = AddBox(QStringLiteral("静音"), "SoundMute", !wave.SoundOn(), &SettingsDialog::ApplyMute);
+    roundLog_ = AddBox(QStringLiteral("在聊天中记录每一步"), "RoundLog", options.RoundLog(),
+                       &SettingsDialog::ApplyRoundLog);
+    turnAlert_ = AddBox(QStringLiteral("轮到我时提醒（窗口在后面时）"), "TurnAlert", options.TurnAlert(),
+                        &SettingsDialog::ApplyTurnAlert);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("关闭"));
 
@@ -60,7 +64,9 @@ SoundSettingsDialog::SoundSettingsDialog(TZjhWave& wave, QWidget* parent) : QDia
     grid->addWidget(volume_, 0, 1);
     grid->addWidget(level_, 0, 2);
     grid->addWidget(mute_, 1, 1, 1, 2);
-    grid->addWidget(buttons, 2, 0, 1, 3);
+    grid->addWidget(roundLog_, 2, 0, 1, 3);
+    grid->addWidget(turnAlert_, 3, 0, 1, 3);
+    grid->addWidget(buttons, 4, 0, 1, 3);
     ShowLevel(volume_->value());
 
     connect(volume_, &QSlider::sliderMoved, this, [this](int position) {
@@ -68,24 +74,40 @@ SoundSettingsDialog::SoundSettingsDialog(TZjhWave& wave, QWidget* parent) : QDia
     });
     connect(volume_, &QSlider::valueChanged, this,
             [this](int position) { Guarded(LogTable(), "sound volume", [&] { ApplyVolume(position); }); });
-    connect(mute_, &QCheckBox::toggled, this,
-            [this](bool muted) { Guarded(LogTable(), "sound mute", [&] { ApplyMute(muted); }); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void SoundSettingsDialog::ShowLevel(int position) {
+QCheckBox* SettingsDialog::AddBox(const QString& text, const char* name, bool checked,
+                                  void (SettingsDialog::*apply)(bool)) {
+    auto* box = new QCheckBox(text, this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setChecked(checked);
+    connect(box, &QCheckBox::toggled, this,
+            [this, name, apply](bool on) { Guarded(LogTable(), name, [&] { (this->*apply)(on); }); });
+    return box;
+}
+
+void SettingsDialog::ShowLevel(int position) {
     level_->setText(QStringLiteral("%1%").arg(position));
 }
 
-void SoundSettingsDialog::ApplyVolume(int position) {
+void SettingsDialog::ApplyVolume(int position) {
     ShowLevel(position);
     wave_.SetMasterVolume(VolumeOfSlider(position));
     // Let the player hear the new level.
     wave_.PlayChips();
 }
 
-void SoundSettingsDialog::ApplyMute(bool muted) {
+void SettingsDialog::ApplyMute(bool muted) {
     wave_.SetSoundOn(!muted);
+}
+
+void SettingsDialog::ApplyRoundLog(bool on) {
+    options_.SetRoundLog(on);
+}
+
+void SettingsDialog::ApplyTurnAlert(bool on) {
+    options_.SetTurnAlert(on);
 }
 
 } // namespace zjh
