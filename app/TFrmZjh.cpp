@@ -37,6 +37,7 @@
 #include "util/Guard.h"
 #include "util/Logging.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -100,11 +101,13 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     // one the window keeps its plain colour.
     if (!back.isNull()) setAttribute(Qt::WA_OpaquePaintEvent);
     // The advice popups are child windows over the table, hidden until the round needs them.
-    popups_ = {new TF_qipai(this), new TFT_BIPAI(this), new TFt_nomoney(this)};
-    popups_[0]->move(TF_qipai::kPlace);
-    popups_[1]->move(TFT_BIPAI::kPlace);
-    popups_[2]->move(TFt_nomoney::kPlace);
-    for (QWidget* popup : popups_)
+    view_.foldOnlyPopup = new TF_qipai(this);
+    view_.compareOrFoldPopup = new TFT_BIPAI(this);
+    view_.lowCoinsPopup = new TFt_nomoney(this);
+    view_.foldOnlyPopup->move(TF_qipai::kPlace);
+    view_.compareOrFoldPopup->move(TFT_BIPAI::kPlace);
+    view_.lowCoinsPopup->move(TFt_nomoney::kPlace);
+    for (QWidget* popup : {view_.foldOnlyPopup, view_.compareOrFoldPopup, view_.lowCoinsPopup})
         popup->hide();
     setWindowIcon(QIcon(appDir_ + "zjh/newddz.ico"));
 
@@ -135,10 +138,6 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     room_ = new TfrmMainForm(this, std::move(room));
     room_->move(815, 26);
     room_->show();
-    room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
-                           std::int32_t receiverCoins) {
-        OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
-    };
 
     chatView_ = std::make_unique<TEwebView>(nullptr, appDir_);
     chatView_->SetBrowser(Web_GiftMessage);
@@ -146,26 +145,16 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     chatView_->ScrollToEnd = true;
     chatView_->SetStyleSheet(appDir_ + "config/chatForm.css");
 
-    TRoundFlow::Animations animations;
-    animations.throwChips = [this](int seat, std::int32_t amount) {
-        chipFlight_->ThrowChips(seats_.at(static_cast<std::size_t>(seat))->Anchor(), amount);
-    };
-    animations.gatherChips = [this](int seat) { chipFlight_->GatherChips(seat); };
-    animations.startDeal = [this] { cardDeal_->StartDeal(); };
-    animations.stopDeal = [this] { cardDeal_->Stop(); };
-    round_ = std::make_unique<TRoundFlow>(*this, std::move(animations));
-    cardDeal_->SetOnDealFinished([this] { round_->DealFinished(); });
-    actions_ = std::make_unique<TPlayerActions>(*this, *round_);
-    round_->onOwnTurn = [this] { actions_->WatchTurn(); };
-    tableChat_ = std::make_unique<TTableChat>(*this, appDir_);
-    round_->onTooFewCoins = [this] {
-        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
-        CloseTable(false);
-    };
-    round_->onSeatLost = [this](LeaveReason why) { SeatLost(why); };
+    BuildView();
+    round_ = std::make_unique<TRoundFlow>(view_);
+    actions_ = std::make_unique<TPlayerActions>(view_, *round_);
+    tableChat_ = std::make_unique<TTableChat>(view_, appDir_);
+    view_.round = round_.get();
+    view_.actions = actions_.get();
+    view_.chat = tableChat_.get();
     complete_ = true;
+    Wire();
 
-    dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
     loginWait_.setSingleShot(true);
     loginWait_.setInterval(app_timing::kLoginReplyWait);
     connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [this] {
@@ -198,30 +187,101 @@ void TFrmZjh::CreateTableObjects() {
     cfg_ = std::make_unique<TCFG>((appDir_ + "config").toStdString());
 }
 
+void TFrmZjh::BuildView() {
+    TableView& v = view_;
+    v.window = this;
+    v.manager = manager_;
+    v.link = &link_;
+    v.dispatcher = &dispatch_;
+    v.common = common_.get();
+    v.config = cfg_.get();
+    v.wave = [this]() -> TZjhWave& { return Wave(); };
+    v.relayout = [this] { FormResize(); };
+    for (std::size_t i = 0; i < seats_.size(); ++i)
+        v.seats[i] = seats_[i].get();
+    v.chipFlight = chipFlight_.get();
+    v.cardDeal = cardDeal_.get();
+    v.endScreen = endScreen_.get();
+    v.roomPanel = room_;
+    v.chatView = chatView_.get();
+    v.chatInput = E_Input;
+    v.giftCountBox = E_Count;
+    v.recipientBox = C_Give_T;
+    v.chatBrowser = Web_GiftMessage;
+    for (SkinButton* button : chatButtons_)
+        if (button->objectName() == QLatin1String("B_ChatSend")) v.chatSendButton = button;
+}
+
+void TFrmZjh::Wire() {
+    TRoundFlow* round = round_.get();
+    TPlayerActions* actions = actions_.get();
+    TTableChat* chat = tableChat_.get();
+    const TableView& v = view_;
+
+    dispatch_.On<LoginReply>([this](const LoginReply& r) { OnLoginReply(r); });
+    dispatch_.On<PlayerLeft>([round](const PlayerLeft& r) { round->OnPlayerLeft(r); });
+    dispatch_.On<TableSnapshot>([round](const TableSnapshot& r) { round->OnTableSnapshot(r); });
+    dispatch_.On<PlayerReady>([round](const PlayerReady& r) { round->OnPlayerReady(r); });
+    dispatch_.On<RoundStart>([round](const RoundStart& r) { round->OnRoundStart(r); });
+    dispatch_.On<BetMade>([round](const BetMade& r) { round->OnBetMade(r); });
+    dispatch_.On<CardsSeen>([round](const CardsSeen& r) { round->OnCardsSeen(r); });
+    dispatch_.On<CompareResult>([round](const CompareResult& r) { round->OnCompareResult(r); });
+    dispatch_.On<PlayerFolded>([round](const PlayerFolded& r) { round->OnPlayerFolded(r); });
+    dispatch_.On<RoundEnd>([round](const RoundEnd& r) { round->OnRoundEnd(r); });
+    dispatch_.On<TableChat>([chat](const TableChat& r) { chat->OnTableChat(r); });
+    dispatch_.On<GiftGiven>([chat](const GiftGiven& r) { chat->OnGiftGiven(r); });
+    // The server's receipt for a gift request: the gift itself shows when GiftGiven comes.
+    dispatch_.On<GiftAck>([](const GiftAck&) {});
+
+    cardDeal_->SetOnDealFinished([round] { round->DealFinished(); });
+    round->onOwnTurn = [actions] { actions->WatchTurn(); };
+    round->onNewPlayer = [chat](const QString& name, std::uint32_t userId) {
+        chat->AddRecipient(name, userId);
+    };
+    round->onTooFewCoins = [this] {
+        QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
+        CloseTable(false);
+    };
+    round->onSeatLost = [this](LeaveReason why) { SeatLost(why); };
+    room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
+                           std::int32_t receiverCoins) {
+        OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
+    };
+
+    v.readyButton->OnClick = [actions](TD2_Base*) { actions->Ready(); };
+    v.followButton->OnClick = [actions](TD2_Base*) { actions->Follow(); };
+    v.lookButton->OnClick = [actions](TD2_Base*) { actions->Look(); };
+    v.foldButton->OnClick = [actions](TD2_Base*) { actions->Fold(); };
+    for (TD2_Button* compare : v.compareButtons) {
+        // The button's seat is the digit its name ends with.
+        compare->OnClick = [actions](TD2_Base* sender) {
+            const QString name = sender->Name();
+            if (!name.isEmpty() && name.back().isDigit()) actions->Compare(name.back().digitValue());
+        };
+    }
+    v.chipDownButton->OnClick = [actions](TD2_Base*) { actions->ChipDown(); };
+    v.chipUpButton->OnClick = [actions](TD2_Base*) { actions->ChipUp(); };
+    v.chipMinButton->OnClick = [actions](TD2_Base*) { actions->ChipMinimum(); };
+    v.chipMaxButton->OnClick = [actions](TD2_Base*) { actions->ChipMaximum(); };
+
+    connect(E_Input, &QLineEdit::returnPressed, this, guard("chat enter", [chat] { chat->SendChat(); }));
+    if (v.chatSendButton)
+        connect(v.chatSendButton, &QAbstractButton::clicked, this,
+                guard("chat send", [chat] { chat->SendChat(); }));
+    for (int k = 0; k < kSeatCount; ++k)
+        v.Seat(k).SetOnHeadMouseUp([chat, k](TD2_Image*, TMouseButton button, TShiftState, int x, int y) {
+            chat->HeadMouseUp(k, button, x, y);
+        });
+}
+
 TZjhWave& TFrmZjh::Wave() const {
     if (!wave_) wave_ = std::make_unique<TZjhWave>(*common_, appDir_ + "zjh/res/");
     return *wave_;
 }
 
-QWidget* TFrmZjh::FoldOnlyPopup() const {
-    return popups_[0];
-}
-QWidget* TFrmZjh::CompareOrFoldPopup() const {
-    return popups_[1];
-}
-QWidget* TFrmZjh::LowCoinsPopup() const {
-    return popups_[2];
-}
-
-SkinButton* TFrmZjh::ChatSendButton() const {
-    for (SkinButton* button : chatButtons_)
-        if (button->objectName() == QLatin1String("B_ChatSend")) return button;
-    return nullptr;
-}
-
 void TFrmZjh::OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std::int32_t giverCoins,
                              std::int32_t receiverCoins) {
-    const auto mine = static_cast<std::int32_t>(myUserId_);
+    const auto mine = static_cast<std::int32_t>(view_.myUserId);
     for (const auto& seat : seats_) {
         if (!seat || static_cast<std::int32_t>(seat->UserId()) != mine) continue;
         // Only the label follows; the seat's stored coins stay until the game server says more.
@@ -278,9 +338,9 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
         link_.ServerPort = choice->serverPort;
         link_.Password = Utf8ToGbk(choice->password);
         link_.TableNumber = choice->position / 6;
-        myPosition_ = choice->position;
+        view_.myPosition = choice->position;
         askedPosition_ = choice->position;
-        myUserId_ = choice->userId;
+        view_.myUserId = choice->userId;
         link_.UserId = choice->userId;
         link_.SendLogin(choice->userId, choice->position, link_.Password);
     }
@@ -326,7 +386,7 @@ void TFrmZjh::SeatLost(LeaveReason why) {
 
 void TFrmZjh::SitAgain() {
     link_.TableKey = 0;
-    myPosition_ = askedPosition_;
+    view_.myPosition = askedPosition_;
     link_.TableNumber = askedPosition_ / 6;
     link_.SendLogin(link_.UserId, askedPosition_, link_.Password);
     AwaitLoginReply();
@@ -335,13 +395,13 @@ void TFrmZjh::SitAgain() {
 void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {
     link_.ServerAddress = launch.serverAddress;
     link_.ServerPort = launch.serverPort;
-    myPosition_ = launch.position;
+    view_.myPosition = launch.position;
     askedPosition_ = launch.position;
-    myUserId_ = launch.userId;
+    view_.myUserId = launch.userId;
     link_.UserId = launch.userId;
     link_.Password = Utf8ToGbk(launch.password);
     link_.TableNumber = launch.TableNumber();
-    link_.SendLogin(link_.UserId, myPosition_, link_.Password);
+    link_.SendLogin(link_.UserId, view_.myPosition, link_.Password);
     loginSent_ = true;
 }
 
@@ -359,13 +419,14 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
     if (r.result == 0) {
         loggedIn_ = true;
         link_.TableKey = r.tableKey;
-        myRecord_ = r.player;
+        view_.myRecord = r.player;
         common_->ApplyLogin(r);
-        myUserId_ = r.player.userId;
-        myPosition_ = r.player.position;
+        view_.myUserId = r.player.userId;
+        view_.myPosition = r.player.position;
         setWindowTitle(QStringLiteral("zjh-%1").arg(r.player.userId));
         round_->ShowBets();
-        if (OnLoggedIn) OnLoggedIn(r);
+        tableChat_->FillGiftButtons(r.gifts);
+        tableChat_->FillGiftCounts();
         ConnectRoom();
         show();
         move(x(), 0);
@@ -395,9 +456,9 @@ void TFrmZjh::CloseTable(bool ask) {
         if (ask && !AskYesNo(this, QStringLiteral("退出"),
                              QStringLiteral("游戏正在进行中，强退会被加倍扣分，您还要强退吗？")))
             return;
-        link_.SendLeave(myPosition_);
+        link_.SendLeave(view_.myPosition);
         std::this_thread::sleep_for(app_timing::kLeaveToFold);
-        link_.SendFold(myPosition_);
+        link_.SendFold(view_.myPosition);
     }
     QApplication::exit(0);
 }

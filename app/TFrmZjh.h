@@ -4,10 +4,11 @@
 // right-hand column, buttons and labels, six seats, the room panel, the table chat view, the gift
 // sprite and the result panel), lays it out for every size from 790 x 600 up, logs in, drains the
 // game link's queue when records arrive, keeps the heartbeat going and logs out when it goes. The
-// round's records are handled by the handlers registered on its dispatcher; the accessors below are
-// what those handlers drive.
+// round's records are handled by the helpers (the round, the player's actions, the table chat),
+// which drive the table through its view; Wire() connects them all.
 #include "app/LaunchArgument.h"
 #include "app/TableGeometry.h"
+#include "app/TableView.h"
 #include "net/HeartbeatTimer.h"
 #include "net/QueuePoll.h"
 #include "net/RecordDispatcher.h"
@@ -89,84 +90,12 @@ public:
     // Tells that no answer to the login came in time; a box unless tests replace it.
     std::function<void()> TellNoLoginAnswer;
 
-    TZjhNet& Link() { return link_; }
-    TD2_Manager* Manager() const { return manager_; }
-    GameDispatcher<>& Dispatcher() { return dispatch_; }
-    const PanelBox& Panel() const { return box_; }
-    const TableArea& Area() const { return area_; }
-    const TileGrid& Tiles() const { return tiles_; }
-    TD2_Image* Tile(int index) const { return backTiles_.at(static_cast<std::size_t>(index)); }
     // False when the card sheet was missing: the window then holds only its skin.
     bool Complete() const { return complete_; }
 
-    // The shared objects of the table, alive as long as the window.
-    TZjhCommon& Common() const { return *common_; }
-    const TCardMng& Cards() const { return *cards_; }
-    const TChipsMng& Chips() const { return *chips_; }
-    // The sounds start loading once the table is on screen; asked for earlier, they load now.
-    TZjhWave& Wave() const;
-    const TCFG& Config() const { return *cfg_; }
-    TZjhUser& Seat(int index) const { return *seats_.at(static_cast<std::size_t>(index)); }
-    TfrmMainForm& RoomPanel() const { return *room_; }
-    TRoundFlow& Round() const { return *round_; }
-    TChipFlight& ChipFlight() const { return *chipFlight_; }
-    TCardDeal& CardDeal() const { return *cardDeal_; }
-    TPlayerActions& Actions() const { return *actions_; }
-    TTableChat& ChatGifts() const { return *tableChat_; }
-    TEwebView& ChatView() const { return *chatView_; }
-    TZjhEndScreen& EndScreen() const { return *endScreen_; }
-    TD2_sprite* GiftSprite() const { return giftSprite_; }
-    QWidget* FoldOnlyPopup() const;
-    QWidget* CompareOrFoldPopup() const;
-    QWidget* LowCoinsPopup() const;
-
-    // The sprites the round and the player's actions show, hide and label.
-    TD2_Button* FollowButton() const { return followButton_; }
-    TD2_Button* LookButton() const { return lookButton_; }
-    TD2_Button* FoldButton() const { return foldButton_; }
-    TD2_Button* ReadyButton() const { return readyButton_; }
-    TD2_Button* CompareButton(int k) const { return compareButtons_.at(static_cast<std::size_t>(k)); }
-    // The chip buttons change the next bet by one unit, or set it to one unit or to the limit.
-    TD2_Button* ChipDownButton() const { return chipDownButton_; }
-    TD2_Button* ChipUpButton() const { return chipUpButton_; }
-    TD2_Button* ChipMinButton() const { return chipMinButton_; }
-    TD2_Button* ChipMaxButton() const { return chipMaxButton_; }
-    TD2_Lable* ResultLine(int k) const { return resultLines_.at(static_cast<std::size_t>(k)); }
-    // The table's units: "_mingzhu", "_Anzhu", "_OnezhuMax", "_PersonalMax".
-    TD2_Lable* OpenUnitLabel() const { return openUnitLabel_; }
-    TD2_Lable* BlindUnitLabel() const { return blindUnitLabel_; }
-    TD2_Lable* OneBetMaxLabel() const { return oneBetMaxLabel_; }
-    TD2_Lable* PersonalMaxLabel() const { return personalMaxLabel_; }
-    // The next bet "LblChipping", the pot "LblSumChip" and the player's stake "LblMyChiped".
-    TD2_Lable* ChippingLabel() const { return chippingLabel_; }
-    TD2_Lable* PotLabel() const { return potLabel_; }
-    TD2_Lable* StakeLabel() const { return stakeLabel_; }
-    // "LblSitOut": tells the player who sits a round out how to join the next.
-    TD2_Lable* SitOutLabel() const { return sitOutLabel_; }
-    // The layer index after which flying chips are created, under the buttons and the seats.
-    int ChipBase() const { return chipBase_; }
-
-    // The table chat's widgets, laid out by the skin.
-    QLineEdit* ChatInput() const { return E_Input; }
-    QComboBox* GiftCountBox() const { return E_Count; }
-    QComboBox* RecipientBox() const { return C_Give_T; }
-    SkinButton* ChatSendButton() const;
-    QTextBrowser* ChatBrowser() const { return Web_GiftMessage; }
-
-    // Runs the resize layout again, as the round start does.
-    void Relayout() { FormResize(); }
-    // The room panel's gift notice: the player's coin label follows the giver's or receiver's
-    // balance; the stored coins do not change.
-    void OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std::int32_t giverCoins,
-                        std::int32_t receiverCoins);
-    // Called after an accepted login reply has been applied (the table chat fills its gift
-    // buttons then).
-    std::function<void(const LoginReply&)> OnLoggedIn;
-    // The player's own record from the accepted login, with coins the round keeps up to date.
-    PlayerRecord& MyRecord() { return myRecord_; }
-
-    std::int32_t MyPosition() const { return myPosition_; }
-    std::uint32_t MyUserId() const { return myUserId_; }
+    // What the table shows and the helpers that drive it.
+    TableView& View() { return view_; }
+    const TableView& View() const { return view_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -174,6 +103,15 @@ protected:
 
 private:
     void SendLaunchLogin(const LaunchArgument& launch);
+    // Points the view at what the constructor built.
+    void BuildView();
+    // Every hook of the table's objects and every record handler, in one place.
+    void Wire();
+    // The room panel's gift notice: the player's coin label follows the giver's or receiver's
+    // balance; the stored coins do not change.
+    void OnCoinsChanged(std::int32_t giverId, std::int32_t receiverId, std::int32_t giverCoins,
+                        std::int32_t receiverCoins);
+    TZjhWave& Wave() const;
     void CreateControls();
     void CreateSprites();
     void CreateSeats();
@@ -207,25 +145,7 @@ private:
     std::array<TD2_Image*, kTileCount> backTiles_{};
     TD2_Image* centerImage_ = nullptr;
     std::array<TD2_Image*, 6> rightColumn_{};
-    std::array<TD2_Lable*, 3> resultLines_{};
-    TD2_Lable* openUnitLabel_ = nullptr;
-    TD2_Lable* blindUnitLabel_ = nullptr;
-    TD2_Lable* oneBetMaxLabel_ = nullptr;
-    TD2_Lable* personalMaxLabel_ = nullptr;
-    TD2_Button* followButton_ = nullptr;
-    TD2_Button* lookButton_ = nullptr;
-    TD2_Button* foldButton_ = nullptr;
     TD2_Button* helpButton_ = nullptr;
-    TD2_Button* readyButton_ = nullptr;
-    std::array<TD2_Button*, 5> compareButtons_{};
-    TD2_Button* chipDownButton_ = nullptr;
-    TD2_Button* chipUpButton_ = nullptr;
-    TD2_Button* chipMinButton_ = nullptr;
-    TD2_Button* chipMaxButton_ = nullptr;
-    TD2_Lable* chippingLabel_ = nullptr;
-    TD2_Lable* potLabel_ = nullptr;
-    TD2_Lable* stakeLabel_ = nullptr;
-    TD2_Lable* sitOutLabel_ = nullptr;
     int chipBase_ = 0;
 
     std::unique_ptr<TZjhCommon> common_;
@@ -240,25 +160,21 @@ private:
     std::unique_ptr<TCardDeal> cardDeal_;
     TfrmMainForm* room_ = nullptr;
     std::unique_ptr<TEwebView> chatView_;
-    TD2_sprite* giftSprite_ = nullptr;
     std::unique_ptr<TZjhEndScreen> endScreen_;
     std::array<QWidget*, 3> popups_{};
     std::unique_ptr<TRoundFlow> round_;
     std::unique_ptr<TPlayerActions> actions_;
     std::unique_ptr<TTableChat> tableChat_;
     bool complete_ = false;
-    PlayerRecord myRecord_;
+    TableView view_;
 
     bool layoutReady_ = false;
     QSize laidOutSize_; // the window size the last layout was made for
     PanelBox box_;
-    TableArea area_;
     TileGrid tiles_;
     bool dragging_ = false;
     QPoint dragStart_;
 
-    std::int32_t myPosition_ = 0;
-    std::uint32_t myUserId_ = 0;
     bool loggedIn_ = false;
     bool loginSent_ = false;
     bool loginSentEarly_ = false; // by the constructor, for the first LogIn to take over

@@ -2,6 +2,7 @@
 #include "app/TFrmZjh.h"
 
 #include "app/BandedBackground.h"
+#include "app/TTableChat.h"
 #include "platform/gui/Picture.h"
 #include "room/TfrmMainForm.h"
 #include "skin/TsSkin.h"
@@ -71,9 +72,9 @@ void TFrmZjh::CreateSprites() {
         b->SetVisible(visible);
         return b;
     };
-    followButton_ = button("_b_Gen", skinDir_ + "genzhu.bmp", 3, false);
-    lookButton_ = button("_b_kanpai", skinDir_ + "kanpai.bmp", 3, false);
-    foldButton_ = button("_b_qipai", skinDir_ + "qipai.bmp", 3, false);
+    view_.followButton = button("_b_Gen", skinDir_ + "genzhu.bmp", 3, false);
+    view_.lookButton = button("_b_kanpai", skinDir_ + "kanpai.bmp", 3, false);
+    view_.foldButton = button("_b_qipai", skinDir_ + "qipai.bmp", 3, false);
     helpButton_ = button("b_help", skinDir_ + "b_help.bmp", 3, true);
     for (const auto& [name, file] : {std::pair{"Top1", "top1.bmp"}, std::pair{"top2", "top2.bmp"}}) {
         auto* top = layers.Add<TD2_Image>();
@@ -94,26 +95,26 @@ void TFrmZjh::CreateSprites() {
         l->SetAlignment(2);
         return l;
     };
-    openUnitLabel_ = unitLabel("_mingzhu");
-    blindUnitLabel_ = unitLabel("_Anzhu");
-    oneBetMaxLabel_ = unitLabel("_OnezhuMax");
-    personalMaxLabel_ = unitLabel("_PersonalMax");
-    chippingLabel_ = label("LblChipping", 10, Qt::red, "0");
-    chippingLabel_->PlaceAt({340, 540, 400, 556});
-    potLabel_ = label("LblSumChip", 42, Qt::yellow, "");
-    potLabel_->SetAlignment(2);
-    potLabel_->PlaceAt({340, 290, 480, 340});
-    stakeLabel_ = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
-    stakeLabel_->PlaceAt({214, 540, 330, 556});
+    view_.openUnitLabel = unitLabel("_mingzhu");
+    view_.blindUnitLabel = unitLabel("_Anzhu");
+    view_.oneBetMaxLabel = unitLabel("_OnezhuMax");
+    view_.personalMaxLabel = unitLabel("_PersonalMax");
+    view_.chippingLabel = label("LblChipping", 10, Qt::red, "0");
+    view_.chippingLabel->PlaceAt({340, 540, 400, 556});
+    view_.potLabel = label("LblSumChip", 42, Qt::yellow, "");
+    view_.potLabel->SetAlignment(2);
+    view_.potLabel->PlaceAt({340, 290, 480, 340});
+    view_.stakeLabel = label("LblMyChiped", 10, Qt::yellow, QStringLiteral("您已投注：0"));
+    view_.stakeLabel->PlaceAt({214, 540, 330, 556});
 
-    for (std::size_t i = 0; i < compareButtons_.size(); ++i) {
+    for (std::size_t i = 0; i < view_.compareButtons.size(); ++i) {
         const QString name = QStringLiteral("bipai%1").arg(i);
-        compareButtons_[i] = button(name.toUtf8().constData(), skinDir_ + "bipai.bmp", 3, false);
+        view_.compareButtons[i] = button(name.toUtf8().constData(), skinDir_ + "bipai.bmp", 3, false);
     }
-    chipDownButton_ = button("chipdec", skinDir_ + "ChipDec.bmp", 4, true);
-    chipUpButton_ = button("chipinc", skinDir_ + "ChipInc.bmp", 4, true);
-    chipMinButton_ = button("chipmin", skinDir_ + "ChipMin.bmp", 4, true);
-    chipMaxButton_ = button("chipmax", skinDir_ + "ChipMax.bmp", 4, true);
+    view_.chipDownButton = button("chipdec", skinDir_ + "ChipDec.bmp", 4, true);
+    view_.chipUpButton = button("chipinc", skinDir_ + "ChipInc.bmp", 4, true);
+    view_.chipMinButton = button("chipmin", skinDir_ + "ChipMin.bmp", 4, true);
+    view_.chipMaxButton = button("chipmax", skinDir_ + "ChipMax.bmp", 4, true);
     layoutReady_ = true;
 }
 
@@ -130,9 +131,9 @@ void TFrmZjh::CreateSeats() {
     seats_[kLocalSeat]->SetLabelAlignment(2);
     // The player's own cards reach under the bet controls; the controls stay on top so that what
     // the player presses is what the player sees.
-    for (TD2_Base* control : std::initializer_list<TD2_Base*>{followButton_, lookButton_, foldButton_,
-                                                              chipDownButton_, chipUpButton_, chipMinButton_,
-                                                              chipMaxButton_, chippingLabel_, stakeLabel_})
+    for (TD2_Base* control : std::initializer_list<TD2_Base*>{
+             view_.followButton, view_.lookButton, view_.foldButton, view_.chipDownButton, view_.chipUpButton,
+             view_.chipMinButton, view_.chipMaxButton, view_.chippingLabel, view_.stakeLabel})
         layers.Move(layers.IndexOf(control), layers.Count() - 1);
     cardDeal_ = std::make_unique<TCardDeal>(*moveMng_);
     std::array<TZjhUser*, 6> dealt{};
@@ -140,23 +141,23 @@ void TFrmZjh::CreateSeats() {
         dealt[i] = seats_[i].get();
     cardDeal_->SetSeats(dealt);
     cardDeal_->SetOnCardSound([this] { Wave().PlayCard(); });
-    readyButton_ = layers.Add<TD2_Button>();
-    readyButton_->SetName("b_ready");
-    readyButton_->LoadFromFile(skinDir_ + "start.bmp", 3);
+    view_.readyButton = layers.Add<TD2_Button>();
+    view_.readyButton->SetName("b_ready");
+    view_.readyButton->LoadFromFile(skinDir_ + "start.bmp", 3);
 
-    giftSprite_ = layers.Add<TD2_sprite>();
-    giftSprite_->LoadFromFile(appDir_ + "zjh/anim/a1.bmp", 4, 100);
-    const float w = static_cast<float>(giftSprite_->FrameWidth());
-    const float h = static_cast<float>(giftSprite_->FrameHeight());
-    giftSprite_->PlaceAt({301 - std::floor(w / 2), 74 - std::floor(h / 2), 0, 0});
-    giftSprite_->SetLoop(false);
+    view_.giftSprite = layers.Add<TD2_sprite>();
+    view_.giftSprite->LoadFromFile(appDir_ + "zjh/anim/a1.bmp", 4, 100);
+    const float w = static_cast<float>(view_.giftSprite->FrameWidth());
+    const float h = static_cast<float>(view_.giftSprite->FrameHeight());
+    view_.giftSprite->PlaceAt({301 - std::floor(w / 2), 74 - std::floor(h / 2), 0, 0});
+    view_.giftSprite->SetLoop(false);
 
     endScreen_ = std::make_unique<TZjhEndScreen>(layers, skinDir_ + "end.bmp", skinDir_ + "Ok.bmp");
     endScreen_->ShowPanel(false);
     for (auto& seat : seats_)
         seat->StartCountdown(0, false);
 
-    for (std::size_t i = 0; i < resultLines_.size(); ++i) {
+    for (std::size_t i = 0; i < view_.resultLines.size(); ++i) {
         auto* l = layers.Add<TD2_Lable>();
         // Named so that the skin can place them where the table's chat does not cover them.
         l->SetName(QStringLiteral("ResultLine%1").arg(i + 1));
@@ -165,7 +166,7 @@ void TFrmZjh::CreateSeats() {
         const float top = 540.0f + 15.0f * static_cast<float>(i);
         l->PlaceAt({5, top, 400, top + 15});
         l->SetVisible(false);
-        resultLines_[i] = l;
+        view_.resultLines[i] = l;
     }
 }
 
@@ -218,44 +219,46 @@ void TFrmZjh::FormResize() {
         // A layout formula that cannot be evaluated leaves the rest where it was.
         ReportCaught(LogApp(), "skin layout", e.what());
     }
+    // The gift buttons sit over the chat view, wherever the skin has just placed it.
+    if (tableChat_) tableChat_->LayoutGiftButtons();
     laidOutSize_ = size();
 }
 
 void TFrmZjh::CreateSitOutNotice() {
-    sitOutLabel_ = manager_->Layers().Add<TD2_Lable>();
-    sitOutLabel_->SetName("LblSitOut");
-    sitOutLabel_->SetFontSize(12);
-    sitOutLabel_->SetFontColor(Qt::yellow);
-    sitOutLabel_->SetAlignment(2);
-    sitOutLabel_->SetCaption(QStringLiteral("本局您在旁观，点“开始”加入下一局"));
-    sitOutLabel_->SetVisible(false);
+    view_.sitOutLabel = manager_->Layers().Add<TD2_Lable>();
+    view_.sitOutLabel->SetName("LblSitOut");
+    view_.sitOutLabel->SetFontSize(12);
+    view_.sitOutLabel->SetFontColor(Qt::yellow);
+    view_.sitOutLabel->SetAlignment(2);
+    view_.sitOutLabel->SetCaption(QStringLiteral("本局您在旁观，点“开始”加入下一局"));
+    view_.sitOutLabel->SetVisible(false);
 }
 
 void TFrmZjh::LayoutSeats() {
     std::array<TTablePoint, 6> gather{};
     for (std::size_t i = 0; i < seats_.size(); ++i) {
         if (!seats_[i]) continue;
-        const TsRect anchor = SeatAnchor(static_cast<int>(i), area_.width, area_.height);
+        const TsRect anchor = SeatAnchor(static_cast<int>(i), view_.area.width, view_.area.height);
         seats_[i]->Layout(anchor);
         gather[i] = TMoveMng::SeatPointFor(anchor);
     }
     if (moveMng_) {
-        moveMng_->SetTableSize(area_.width, area_.height);
+        moveMng_->SetTableSize(view_.area.width, view_.area.height);
         moveMng_->SetSeatPoints(gather);
     }
-    if (endScreen_) endScreen_->Place(EndScreenPlace(area_));
+    if (endScreen_) endScreen_->Place(EndScreenPlace(view_.area));
     // Over the middle of the table, under the pot, where nothing else lies while the player
     // only watches; the skin may place it elsewhere by its name.
-    if (sitOutLabel_) {
-        const float middle = static_cast<float>(area_.width / 2);
-        const float top = static_cast<float>(area_.height / 2 + 30);
-        sitOutLabel_->PlaceAt({middle - 160, top, middle + 160, top + 20});
+    if (view_.sitOutLabel) {
+        const float middle = static_cast<float>(view_.area.width / 2);
+        const float top = static_cast<float>(view_.area.height / 2 + 30);
+        view_.sitOutLabel->PlaceAt({middle - 160, top, middle + 160, top + 20});
     }
 }
 
 void TFrmZjh::TileLayout() {
-    area_ = TableAreaFor(box_);
-    const TileGrid grid = TileGridFor(area_);
+    view_.area = TableAreaFor(box_);
+    const TileGrid grid = TileGridFor(view_.area);
     const int cells = std::min(grid.cols * grid.rows, kTileCount);
     if (grid.cols == tiles_.cols && grid.rows == tiles_.rows) {
         for (int i = cells; i < kTileCount; ++i)

@@ -1,8 +1,9 @@
 #include "app/TPlayerActions.h"
 
 #include "app/AppTimings.h"
-#include "app/TFrmZjh.h"
 #include "app/TRoundFlow.h"
+#include "app/TableView.h"
+#include "net/TZjhNet.h"
 #include "sprite/TD2_Button.h"
 #include "sprite/TD2_Lable.h"
 #include "table/SeatGeometry.h"
@@ -15,22 +16,7 @@
 
 namespace zjh {
 
-TPlayerActions::TPlayerActions(TFrmZjh& window, TRoundFlow& round) : w_(window), round_(round) {
-    w_.ReadyButton()->OnClick = [this](TD2_Base*) { Ready(); };
-    w_.FollowButton()->OnClick = [this](TD2_Base*) { Follow(); };
-    w_.LookButton()->OnClick = [this](TD2_Base*) { Look(); };
-    w_.FoldButton()->OnClick = [this](TD2_Base*) { Fold(); };
-    for (int k = 0; k < 5; ++k) {
-        // The button's seat is the digit its name ends with.
-        w_.CompareButton(k)->OnClick = [this](TD2_Base* sender) {
-            const QString name = sender->Name();
-            if (!name.isEmpty() && name.back().isDigit()) Compare(name.back().digitValue());
-        };
-    }
-    w_.ChipDownButton()->OnClick = [this](TD2_Base*) { ChipDown(); };
-    w_.ChipUpButton()->OnClick = [this](TD2_Base*) { ChipUp(); };
-    w_.ChipMinButton()->OnClick = [this](TD2_Base*) { ChipMinimum(); };
-    w_.ChipMaxButton()->OnClick = [this](TD2_Base*) { ChipMaximum(); };
+TPlayerActions::TPlayerActions(TableView& view, TRoundFlow& round) : v_(view), round_(round) {
     watch_.setInterval(app_timing::kTurnWatch);
     QObject::connect(&watch_, &QTimer::timeout,
                      [this] { Guarded(LogApp(), "turn watch", [this] { WatchTick(); }); });
@@ -39,55 +25,55 @@ TPlayerActions::TPlayerActions(TFrmZjh& window, TRoundFlow& round) : w_(window),
 void TPlayerActions::Ready() {
     // A player sitting a round out readies for the next one: the running round stays as it is.
     if (round_.RoundRunning()) {
-        w_.ReadyButton()->SetVisible(false);
-        w_.Link().SendReady(w_.MyPosition());
+        v_.readyButton->SetVisible(false);
+        v_.link->SendReady(v_.myPosition);
         return;
     }
     for (int i = 0; i < 3; ++i)
-        w_.ResultLine(i)->SetVisible(false);
+        v_.resultLines[static_cast<std::size_t>(i)]->SetVisible(false);
     round_.HidePopups();
     round_.ShowTableUnits();
-    w_.ReadyButton()->SetVisible(false);
-    w_.EndScreen().ShowPanel(false);
-    w_.Link().SendReady(w_.MyPosition());
+    v_.readyButton->SetVisible(false);
+    v_.endScreen->ShowPanel(false);
+    v_.link->SendReady(v_.myPosition);
     for (int k = 0; k < kSeatCount; ++k)
-        w_.Seat(k).SetCardsVisible(false);
+        v_.Seat(k).SetCardsVisible(false);
 }
 
 void TPlayerActions::Follow() {
     round_.HidePopups();
     round_.HideCompareButtons();
-    TZjhCommon& c = w_.Common();
-    w_.Link().SendBet(w_.MyPosition(), c.Chipping, c.Looked);
+    TZjhCommon& c = *v_.common;
+    v_.link->SendBet(v_.myPosition, c.Chipping, c.Looked);
     c.FollowOwn();
     round_.ShowNextBet();
-    w_.FollowButton()->SetVisible(false);
-    w_.LookButton()->SetVisible(false);
-    w_.FoldButton()->SetVisible(false);
+    v_.followButton->SetVisible(false);
+    v_.lookButton->SetVisible(false);
+    v_.foldButton->SetVisible(false);
 }
 
 void TPlayerActions::Look() {
-    w_.Link().SendLook(w_.MyPosition());
-    w_.LookButton()->SetVisible(false);
+    v_.link->SendLook(v_.myPosition);
+    v_.lookButton->SetVisible(false);
 }
 
 void TPlayerActions::Fold() {
     round_.HidePopups();
-    w_.Link().SendFold(w_.MyPosition());
+    v_.link->SendFold(v_.myPosition);
     round_.HideCompareButtons();
-    w_.FollowButton()->SetVisible(false);
-    w_.LookButton()->SetVisible(false);
-    w_.FoldButton()->SetVisible(false);
+    v_.followButton->SetVisible(false);
+    v_.lookButton->SetVisible(false);
+    v_.foldButton->SetVisible(false);
 }
 
 void TPlayerActions::Compare(int seat) {
     if (seat < 0 || seat >= kLocalSeat) return;
     round_.HidePopups();
-    w_.FollowButton()->SetVisible(false);
-    w_.LookButton()->SetVisible(false);
-    w_.FoldButton()->SetVisible(false);
+    v_.followButton->SetVisible(false);
+    v_.lookButton->SetVisible(false);
+    v_.foldButton->SetVisible(false);
     round_.HideCompareButtons();
-    w_.Link().SendCompare(w_.Seat(seat).UserId());
+    v_.link->SendCompare(v_.Seat(seat).UserId());
 }
 
 void TPlayerActions::AfterChipChange(bool changed) {
@@ -97,19 +83,19 @@ void TPlayerActions::AfterChipChange(bool changed) {
 }
 
 void TPlayerActions::ChipDown() {
-    AfterChipChange(w_.Common().ChipDown());
+    AfterChipChange(v_.common->ChipDown());
 }
 
 void TPlayerActions::ChipUp() {
-    AfterChipChange(w_.Common().ChipUp());
+    AfterChipChange(v_.common->ChipUp());
 }
 
 void TPlayerActions::ChipMinimum() {
-    AfterChipChange(w_.Common().ChipMinimum());
+    AfterChipChange(v_.common->ChipMinimum());
 }
 
 void TPlayerActions::ChipMaximum() {
-    AfterChipChange(w_.Common().ChipMaximum(w_.MyRecord().coins));
+    AfterChipChange(v_.common->ChipMaximum(v_.myRecord.coins));
 }
 
 void TPlayerActions::WatchTurn() {
@@ -117,16 +103,16 @@ void TPlayerActions::WatchTurn() {
 }
 
 void TPlayerActions::WatchTick() {
-    TD2_Button* fold = w_.FoldButton();
+    TD2_Button* fold = v_.foldButton;
     if (!fold->Visible() || !fold->Enabled()) {
         watch_.stop();
         return;
     }
-    const TZjhUser& me = w_.Seat(kLocalSeat);
+    const TZjhUser& me = v_.Seat(kLocalSeat);
     if (me.Countdown() == 0 && me.CountdownShown())
         Fold();
     else if (me.Countdown() == app_timing::kTurnWarningSeconds)
-        w_.Wave().PlayTimerOver();
+        v_.wave().PlayTimerOver();
 }
 
 } // namespace zjh

@@ -7,13 +7,13 @@
 
 namespace zjh {
 
-class TFrmZjh;
+struct TableView;
 class TRoundFlow;
 
 class TPlayerActions final {
 public:
-    // Connects the window's buttons. `round` recomputes the chip buttons after a chip click.
-    TPlayerActions(TFrmZjh& window, TRoundFlow& round);
+    // `round` recomputes the chip buttons after a chip click. The window connects the buttons.
+    TPlayerActions(TableView& view, TRoundFlow& round);
 
     void Ready();
     void Follow();
@@ -35,7 +35,7 @@ public:
 private:
     void AfterChipChange(bool changed);
 
-    TFrmZjh& w_;
+    TableView& v_;
     TRoundFlow& round_;
     QTimer watch_;
 };

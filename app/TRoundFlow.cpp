@@ -1,17 +1,19 @@
 #include "app/TRoundFlow.h"
 
-#include "app/TFrmZjh.h"
 #include "room/TEwebView.h"
 #include "room/TfrmMainForm.h"
 #include "sprite/TD2_Button.h"
 #include "sprite/TD2_Lable.h"
 #include "table/SeatGeometry.h"
+#include "table/TCardDeal.h"
+#include "table/TChipFlight.h"
 #include "table/TZjhCommon.h"
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
 #include "table/TZjhWave.h"
 #include "table/TableTimings.h"
 #include "util/Gbk.h"
+#include "util/Numeric.h"
 
 #include <QWidget>
 
@@ -37,25 +39,12 @@ QString Quoted(const QString& name) {
 
 } // namespace
 
-TRoundFlow::TRoundFlow(TFrmZjh& window, Animations animations) : w_(window), anim_(std::move(animations)) {
-    GameDispatcher<>& d = w_.Dispatcher();
-    d.On<PlayerLeft>([this](const PlayerLeft& r) { OnPlayerLeft(r); });
-    d.On<TableSnapshot>([this](const TableSnapshot& r) { OnTableSnapshot(r); });
-    d.On<PlayerReady>([this](const PlayerReady& r) { OnPlayerReady(r); });
-    d.On<RoundStart>([this](const RoundStart& r) { OnRoundStart(r); });
-    d.On<BetMade>([this](const BetMade& r) { OnBetMade(r); });
-    d.On<CardsSeen>([this](const CardsSeen& r) { OnCardsSeen(r); });
-    d.On<CompareResult>([this](const CompareResult& r) { OnCompareResult(r); });
-    d.On<PlayerFolded>([this](const PlayerFolded& r) { OnPlayerFolded(r); });
-    d.On<RoundEnd>([this](const RoundEnd& r) { OnRoundEnd(r); });
-}
-
 int TRoundFlow::ScreenSeatOf(std::int32_t position) const {
-    return ScreenSeat(position, w_.MyPosition());
+    return ScreenSeat(position, v_.myPosition);
 }
 
 TZjhUser& TRoundFlow::SeatOf(std::int32_t position) const {
-    return w_.Seat(ScreenSeatOf(position));
+    return v_.Seat(ScreenSeatOf(position));
 }
 
 QString TRoundFlow::NameOf(const TZjhUser& seat) const {
@@ -86,14 +75,14 @@ void TRoundFlow::OnPlayerLeft(const PlayerLeft& r) {
         return;
     }
     const int k = ScreenSeatOf(r.position);
-    TZjhUser& seat = w_.Seat(k);
+    TZjhUser& seat = v_.Seat(k);
     if (r.reason == LeaveReason::SitsOut) {
         // The player keeps the seat; the round about to start is dealt around it.
         sitsOut_[static_cast<std::size_t>(k)] = true;
         seat.ShowReadyMark(TZjhUser::ReadyMode::Hide);
         if (k == kLocalSeat) {
-            w_.SitOutLabel()->SetVisible(true);
-            w_.ReadyButton()->SetVisible(true);
+            v_.sitOutLabel->SetVisible(true);
+            v_.readyButton->SetVisible(true);
         }
         return;
     }
@@ -101,9 +90,9 @@ void TRoundFlow::OnPlayerLeft(const PlayerLeft& r) {
         if (onSeatLost) onSeatLost(r.reason);
         return;
     }
-    w_.RoomPanel().RemoveRecipient(static_cast<std::int32_t>(seat.UserId()));
+    v_.roomPanel->RemoveRecipient(static_cast<std::int32_t>(seat.UserId()));
     ClearSeat(seat);
-    w_.Wave().PlayExit();
+    v_.wave().PlayExit();
 }
 
 void TRoundFlow::OnTableSnapshot(const TableSnapshot& r) {
@@ -120,27 +109,26 @@ void TRoundFlow::OnTableSnapshot(const TableSnapshot& r) {
 
 void TRoundFlow::OnPlayerReady(const PlayerReady& r) {
     const int k = ScreenSeatOf(r.position);
-    TZjhUser& seat = w_.Seat(k);
+    TZjhUser& seat = v_.Seat(k);
     seat.ShowReadyMark(TZjhUser::ReadyMode::Ready);
     seat.SetPlayState(TZjhUser::PlayReady);
     // The player readied while sitting a round out: the round's end showed the button again.
     if (k == kLocalSeat) {
-        w_.ReadyButton()->SetVisible(false);
-        w_.SitOutLabel()->SetVisible(false);
+        v_.readyButton->SetVisible(false);
+        v_.sitOutLabel->SetVisible(false);
     }
 }
 
 void TRoundFlow::OnRoundStart(const RoundStart& r) {
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
+    // The labels of the last round stay until this round's first bet or the player's turn.
+    HoldShownBets();
     c.StartRound(ScreenSeatOf(r.firstPosition));
     running_ = true;
     if (sitsOut_[kLocalSeat]) c.MyTotalBet = 0;
-    // The labels of the last round stay until this round's first bet or the player's turn.
-    nextBetFollows_ = potFollows_ = unitsFollow_ = false;
-    ShowBets();
     std::int64_t sum = 0;
     for (int k = 0; k < kSeatCount; ++k) {
-        TZjhUser& seat = w_.Seat(k);
+        TZjhUser& seat = v_.Seat(k);
         seat.ShowReadyMark(TZjhUser::ReadyMode::Hide);
         if (seat.UserId() == 0) {
             seat.SetShown(false);
@@ -155,32 +143,30 @@ void TRoundFlow::OnRoundStart(const RoundStart& r) {
         }
         seat.ShowCards(TZjhUser::CardMode::FaceDown);
         seat.SetCardsVisible(true);
-        if (anim_.throwChips) anim_.throwChips(k, c.BaseBet);
-        w_.Wave().PlayChips();
+        v_.chipFlight->ThrowChips(seat.Anchor(), c.BaseBet);
+        v_.wave().PlayChips();
         seat.SetPlayState(TZjhUser::PlayPlaying);
-        seat.SetCoins(ClampCoins(std::int64_t{seat.Coins()} - c.BaseBet));
+        seat.SetCoins(ClampToInt32(std::int64_t{seat.Coins()} - c.BaseBet));
         sum += c.BaseBet;
     }
     // The pot itself stays 0 until the first bet reports it: the label shows the antes meanwhile.
-    w_.PotLabel()->SetCaption(QString::number(ClampCoins(sum)));
+    held_.pot = QString::number(ClampToInt32(sum));
+    ShowBets();
 
-    w_.Relayout();
-    const TableArea& area = w_.Area();
+    v_.relayout();
+    const TableArea& area = v_.area;
     const float deckX = static_cast<float>(area.width / 2 - 35);
     const float deckY = static_cast<float>(area.height / 2 - 48);
     for (int k = 0; k < kSeatCount; ++k) {
-        TZjhUser& seat = w_.Seat(k);
+        TZjhUser& seat = v_.Seat(k);
         if (seat.PlayState() != TZjhUser::PlayPlaying) continue;
         for (int j = 0; j < 3; ++j)
             seat.CardLayer(j)->PlaceAt({deckX, deckY, 0, 0});
     }
-    w_.Wave().PlayStart();
+    v_.wave().PlayStart();
     dealing_ = true;
     turnMovedDuringDeal_ = false;
-    if (anim_.startDeal)
-        anim_.startDeal();
-    else
-        DealFinished();
+    v_.cardDeal->StartDeal();
 }
 
 void TRoundFlow::DealFinished() {
@@ -192,27 +178,27 @@ void TRoundFlow::DealFinished() {
         turnMovedDuringDeal_ = false;
         return;
     }
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
     if (c.FirstActor == kLocalSeat) {
-        w_.FollowButton()->SetVisible(true);
-        w_.LookButton()->SetVisible(true);
-        w_.FoldButton()->SetVisible(true);
+        v_.followButton->SetVisible(true);
+        v_.lookButton->SetVisible(true);
+        v_.foldButton->SetVisible(true);
         CheckAffordability();
         ShowNextBet();
         TurnCountStep();
         if (onOwnTurn) onOwnTurn();
     }
     if (c.FirstActor >= 0 && c.FirstActor < kSeatCount)
-        w_.Seat(c.FirstActor).StartCountdown(table_timing::kFirstTurnSeconds, true);
+        v_.Seat(c.FirstActor).StartCountdown(table_timing::kFirstTurnSeconds, true);
 }
 
 void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
     const bool offerCompare = c.BeginOwnTurn();
     ShowNextBet();
-    w_.FollowButton()->SetVisible(true);
-    w_.FoldButton()->SetVisible(true);
-    w_.LookButton()->SetVisible(buttons == TurnButtons::AfterFold || !c.Looked);
+    v_.followButton->SetVisible(true);
+    v_.foldButton->SetVisible(true);
+    v_.lookButton->SetVisible(buttons == TurnButtons::AfterFold || !c.Looked);
     if (offerCompare) ShowCompareButtons();
     CheckAffordability();
     UpdateChipButtons();
@@ -220,96 +206,108 @@ void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
 }
 
 void TRoundFlow::TurnCountStep() {
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
     if (c.TurnCount < TBetState::kCompareTurn) ++c.TurnCount;
     if (c.TurnCount == TBetState::kCompareTurn) ShowCompareButtons();
 }
 
 void TRoundFlow::ShowCompareButtons() {
     for (int k = 0; k < 5; ++k)
-        w_.CompareButton(k)->SetVisible(w_.Seat(k).PlayState() == TZjhUser::PlayPlaying);
+        v_.compareButtons[static_cast<std::size_t>(k)]->SetVisible(v_.Seat(k).PlayState() ==
+                                                                   TZjhUser::PlayPlaying);
 }
 
 int TRoundFlow::PlayingSeats() const {
     int n = 0;
     for (int k = 0; k < kSeatCount; ++k)
-        n += w_.Seat(k).PlayState() == TZjhUser::PlayPlaying ? 1 : 0;
+        n += v_.Seat(k).PlayState() == TZjhUser::PlayPlaying ? 1 : 0;
     return n;
 }
 
 void TRoundFlow::CheckAffordability() {
-    const TAffordability a = w_.Common().CheckAffordability(w_.Seat(kLocalSeat).Coins(), PlayingSeats());
-    Apply(a.lowCoinsPopup, w_.LowCoinsPopup());
-    Apply(a.foldOnlyPopup, w_.FoldOnlyPopup());
-    Apply(a.compareOrFoldPopup, w_.CompareOrFoldPopup());
-    Apply(a.followButton, w_.FollowButton());
-    Apply(a.lookButton, w_.LookButton());
+    const TAffordability a = v_.common->CheckAffordability(v_.Seat(kLocalSeat).Coins(), PlayingSeats());
+    Apply(a.lowCoinsPopup, v_.lowCoinsPopup);
+    Apply(a.foldOnlyPopup, v_.foldOnlyPopup);
+    Apply(a.compareOrFoldPopup, v_.compareOrFoldPopup);
+    Apply(a.followButton, v_.followButton);
+    Apply(a.lookButton, v_.lookButton);
     if (a.compareButtons == TShowChange::Hide) HideCompareButtons();
-    w_.LookButton()->SetEnabled(a.lookEnabled);
+    v_.lookButton->SetEnabled(a.lookEnabled);
 }
 
 void TRoundFlow::UpdateChipButtons() {
-    const TChipButtons b = w_.Common().ChipButtons(w_.Seat(kLocalSeat).Coins());
-    w_.ChipDownButton()->SetEnabled(b.down);
-    w_.ChipUpButton()->SetEnabled(b.up);
-    w_.ChipMinButton()->SetEnabled(b.minimum);
-    w_.ChipMaxButton()->SetEnabled(b.maximum);
+    const TChipButtons b = v_.common->ChipButtons(v_.Seat(kLocalSeat).Coins());
+    v_.chipDownButton->SetEnabled(b.down);
+    v_.chipUpButton->SetEnabled(b.up);
+    v_.chipMinButton->SetEnabled(b.minimum);
+    v_.chipMaxButton->SetEnabled(b.maximum);
 }
 
 void TRoundFlow::ShowBets() {
-    const TZjhCommon& c = w_.Common();
-    if (nextBetFollows_) w_.ChippingLabel()->SetCaption(QString::number(c.Chipping));
-    if (potFollows_) w_.PotLabel()->SetCaption(QString::number(c.Pot));
-    w_.StakeLabel()->SetCaption(QStringLiteral("您已投注：%1").arg(c.MyTotalBet));
-    if (unitsFollow_) {
-        w_.OpenUnitLabel()->SetCaption(QString::number(c.OpenBet));
-        w_.BlindUnitLabel()->SetCaption(QString::number(c.BlindBet));
-    }
-    w_.OneBetMaxLabel()->SetCaption(QString::number(c.SingleMax));
-    w_.PersonalMaxLabel()->SetCaption(QString::number(c.PersonalMax));
+    const TZjhCommon& c = *v_.common;
+    const auto show = [](TD2_Lable* label, const std::optional<QString>& held, std::int64_t model) {
+        label->SetCaption(held ? *held : QString::number(model));
+    };
+    show(v_.chippingLabel, held_.nextBet, c.Chipping);
+    show(v_.potLabel, held_.pot, c.Pot);
+    v_.stakeLabel->SetCaption(QStringLiteral("您已投注：%1").arg(c.MyTotalBet));
+    show(v_.openUnitLabel, held_.openUnit, c.OpenBet);
+    show(v_.blindUnitLabel, held_.blindUnit, c.BlindBet);
+    v_.oneBetMaxLabel->SetCaption(QString::number(c.SingleMax));
+    v_.personalMaxLabel->SetCaption(QString::number(c.PersonalMax));
+}
+
+void TRoundFlow::HoldShownBets() {
+    const TZjhCommon& c = *v_.common;
+    if (!held_.nextBet) held_.nextBet = QString::number(c.Chipping);
+    if (!held_.pot) held_.pot = QString::number(c.Pot);
+    if (!held_.openUnit) held_.openUnit = QString::number(c.OpenBet);
+    if (!held_.blindUnit) held_.blindUnit = QString::number(c.BlindBet);
 }
 
 void TRoundFlow::ShowNextBet() {
-    nextBetFollows_ = true;
+    held_.nextBet.reset();
     ShowBets();
 }
 
 void TRoundFlow::ShowTableUnits() {
-    const TZjhCommon& c = w_.Common();
-    unitsFollow_ = false;
-    w_.OpenUnitLabel()->SetCaption(QString::number(c.TableParams[TBetState::OpenParam]));
-    w_.BlindUnitLabel()->SetCaption(QString::number(c.TableParams[TBetState::BlindParam]));
+    const TZjhCommon& c = *v_.common;
+    held_.openUnit = QString::number(c.TableParams[TBetState::OpenParam]);
+    held_.blindUnit = QString::number(c.TableParams[TBetState::BlindParam]);
+    ShowBets();
 }
 
 void TRoundFlow::HidePopups() {
-    w_.FoldOnlyPopup()->hide();
-    w_.CompareOrFoldPopup()->hide();
-    w_.LowCoinsPopup()->hide();
+    v_.foldOnlyPopup->hide();
+    v_.compareOrFoldPopup->hide();
+    v_.lowCoinsPopup->hide();
 }
 
 void TRoundFlow::HideCompareButtons() {
     for (int k = 0; k < 5; ++k)
-        w_.CompareButton(k)->SetVisible(false);
+        v_.compareButtons[static_cast<std::size_t>(k)]->SetVisible(false);
 }
 
 void TRoundFlow::OnBetMade(const BetMade& r) {
     if (dealing_) turnMovedDuringDeal_ = true;
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
     c.ApplyBet(r.amount, r.looked, r.pot);
-    potFollows_ = unitsFollow_ = true;
+    held_.pot.reset();
+    held_.openUnit.reset();
+    held_.blindUnit.reset();
     ShowBets();
 
     const int b = ScreenSeatOf(r.bettor);
-    TZjhUser& bettor = w_.Seat(b);
-    if (anim_.throwChips) anim_.throwChips(b, r.amount);
-    w_.Wave().PlayChips();
+    TZjhUser& bettor = v_.Seat(b);
+    v_.chipFlight->ThrowChips(bettor.Anchor(), r.amount);
+    v_.wave().PlayChips();
     bettor.ShowReadyMark(TZjhUser::ReadyMode::Follow);
     bettor.StartCountdown(0, false);
     bettor.SetCoins(r.bettorCoins);
-    if (b == kLocalSeat) w_.MyRecord().coins = r.bettorCoins;
+    if (b == kLocalSeat) v_.myRecord.coins = r.bettorCoins;
 
     PassTurn(r.next, TurnButtons::AfterFollow);
-    w_.Wave().PlayGen();
+    v_.wave().PlayGen();
 }
 
 void TRoundFlow::OnCardsSeen(const CardsSeen& r) {
@@ -317,19 +315,19 @@ void TRoundFlow::OnCardsSeen(const CardsSeen& r) {
     if (ScreenSeatOf(r.position) == kLocalSeat) {
         seat.SetCardValues(r.cards[0], r.cards[1], r.cards[2]);
         seat.ShowCards(TZjhUser::CardMode::FaceUp);
-        w_.Common().LookOwnCards();
+        v_.common->LookOwnCards();
         ShowNextBet();
     } else {
         seat.SetMark(TZjhUser::MarkKind::Looked);
     }
-    w_.Wave().PlayLook();
+    v_.wave().PlayLook();
 }
 
 void TRoundFlow::OnCompareResult(const CompareResult& r) {
     if (dealing_) turnMovedDuringDeal_ = true;
     const int cs = ScreenSeatOf(r.challenger), ts = ScreenSeatOf(r.challenged);
-    TZjhUser& challenger = w_.Seat(cs);
-    TZjhUser& challenged = w_.Seat(ts);
+    TZjhUser& challenger = v_.Seat(cs);
+    TZjhUser& challenged = v_.Seat(ts);
     const bool challengerWon = r.winner == r.challenger;
     const bool mine = cs == kLocalSeat || ts == kLocalSeat;
     const bool iWon = (cs == kLocalSeat && challengerWon) || (ts == kLocalSeat && !challengerWon);
@@ -347,27 +345,27 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
         lines[2] = iWon ? QStringLiteral("的比牌中胜出！") : QStringLiteral("的比牌中失败退出！");
     }
     for (int i = 0; i < 3; ++i) {
-        w_.ResultLine(i)->SetCaption(lines[i]);
-        w_.ResultLine(i)->SetVisible(true);
+        v_.resultLines[static_cast<std::size_t>(i)]->SetCaption(lines[i]);
+        v_.resultLines[static_cast<std::size_t>(i)]->SetVisible(true);
     }
     if (mine) {
         if (iWon)
-            w_.Wave().PlayMiddleWin();
+            v_.wave().PlayMiddleWin();
         else
-            w_.Wave().PlayMiddleLost();
+            v_.wave().PlayMiddleLost();
         (cs == kLocalSeat ? challenged : challenger).RevealAtEnd = true;
     }
 
-    TZjhCommon& c = w_.Common();
+    TZjhCommon& c = *v_.common;
     challenger.SetCoins(r.challengerCoins);
     if (cs == kLocalSeat) {
-        w_.MyRecord().coins = r.challengerCoins;
+        v_.myRecord.coins = r.challengerCoins;
         c.AddOwnStake(r.stake);
     }
-    if (anim_.throwChips) anim_.throwChips(cs, r.stake);
-    w_.Wave().PlayChips();
+    v_.chipFlight->ThrowChips(challenger.Anchor(), r.stake);
+    v_.wave().PlayChips();
     c.Pot = r.pot;
-    potFollows_ = true;
+    held_.pot.reset();
     ShowBets();
 
     TZjhUser& winner = challengerWon ? challenger : challenged;
@@ -375,7 +373,7 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
     winner.StartCountdown(0, false);
     PutOut(loser);
     PassTurn(r.next, TurnButtons::AfterFollow);
-    w_.Wave().PlayKai();
+    v_.wave().PlayKai();
 }
 
 void TRoundFlow::PutOut(TZjhUser& seat) {
@@ -388,26 +386,26 @@ void TRoundFlow::PutOut(TZjhUser& seat) {
 void TRoundFlow::PassTurn(std::int32_t nextPosition, TurnButtons buttons) {
     const int next = ScreenSeatOf(nextPosition);
     if (next == kLocalSeat) BeginOwnTurn(buttons);
-    w_.Seat(next).StartCountdown(table_timing::kTurnSeconds, true);
+    v_.Seat(next).StartCountdown(table_timing::kTurnSeconds, true);
 }
 
 void TRoundFlow::OnPlayerFolded(const PlayerFolded& r) {
     if (dealing_) turnMovedDuringDeal_ = true;
     PutOut(SeatOf(r.position));
     PassTurn(r.next, TurnButtons::AfterFold);
-    w_.Wave().PlayQi();
+    v_.wave().PlayQi();
 }
 
 void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     // A round that ends while the cards are still flying must not hand the player a turn after it.
-    if (dealing_ && anim_.stopDeal) anim_.stopDeal();
+    if (dealing_) v_.cardDeal->Stop();
     dealing_ = false;
     turnMovedDuringDeal_ = false;
     running_ = false;
     sitsOut_ = {};
-    w_.SitOutLabel()->SetVisible(false);
+    v_.sitOutLabel->SetVisible(false);
     // The player's own seat quit by force: the seat is gone with it.
-    if (r.forcedExit != 0 && ScreenSeatOf(r.forcedExit) == kLocalSeat && w_.Seat(kLocalSeat).UserId() != 0) {
+    if (r.forcedExit != 0 && ScreenSeatOf(r.forcedExit) == kLocalSeat && v_.Seat(kLocalSeat).UserId() != 0) {
         if (onSeatLost) onSeatLost(LeaveReason::Left);
         return;
     }
@@ -415,13 +413,13 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     if (r.forcedExit == 0) {
         const int winner = ScreenSeatOf(r.winner);
         if (winner == kLocalSeat) {
-            w_.Wave().PlayEndWin();
-            w_.Seat(kLocalSeat).SetCoins(r.winnerCoins);
-            w_.MyRecord().coins = r.winnerCoins;
+            v_.wave().PlayEndWin();
+            v_.Seat(kLocalSeat).SetCoins(r.winnerCoins);
+            v_.myRecord.coins = r.winnerCoins;
         }
-        if (anim_.gatherChips) anim_.gatherChips(winner);
+        v_.chipFlight->GatherChips(winner);
         for (int k = 0; k < kSeatCount; ++k) {
-            TZjhUser& seat = w_.Seat(k);
+            TZjhUser& seat = v_.Seat(k);
             if (seat.UserId() == 0) continue;
             // The position comes from the network: its remainder is taken non-negative.
             const auto slot = static_cast<std::size_t>((seat.ServerPosition() % 6 + 6) % 6);
@@ -430,54 +428,55 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
             if (seat.RevealAtEnd) seat.ShowCards(TZjhUser::CardMode::FaceUp);
         }
         for (int k = 0; k < kSeatCount; ++k)
-            ResetSeatAfterRound(w_.Seat(k));
-        w_.EndScreen().SetResult(r, [this](std::int32_t position) {
+            ResetSeatAfterRound(v_.Seat(k));
+        v_.endScreen->SetResult(r, [this](std::int32_t position) {
             if (position < 0) return QString();
             for (int k = 0; k < kSeatCount; ++k) {
-                const TZjhUser& seat = w_.Seat(k);
+                const TZjhUser& seat = v_.Seat(k);
                 if (seat.UserId() != 0 && seat.ServerPosition() == position) return NameOf(seat);
             }
             return QString();
         });
-        w_.EndScreen().ShowPanel(true);
+        v_.endScreen->ShowPanel(true);
     } else {
-        if (anim_.gatherChips) anim_.gatherChips(kLocalSeat);
+        v_.chipFlight->GatherChips(kLocalSeat);
         TZjhUser& quitter = SeatOf(r.forcedExit);
-        w_.ChatView().AppendHtml(NameOf(quitter).toHtmlEscaped() + QStringLiteral(" 强制退出！"));
-        w_.RoomPanel().RemoveRecipient(static_cast<std::int32_t>(quitter.UserId()));
+        v_.chatView->AppendHtml(NameOf(quitter).toHtmlEscaped() + QStringLiteral(" 强制退出！"));
+        v_.roomPanel->RemoveRecipient(static_cast<std::int32_t>(quitter.UserId()));
         ClearSeat(quitter);
         for (int k = 0; k < kSeatCount; ++k)
-            ResetSeatAfterRound(w_.Seat(k));
+            ResetSeatAfterRound(v_.Seat(k));
     }
 
-    w_.Seat(kLocalSeat).ShowCards(TZjhUser::CardMode::FaceUp);
+    v_.Seat(kLocalSeat).ShowCards(TZjhUser::CardMode::FaceUp);
     ShowBetweenRounds();
-    const std::int64_t needed = kAntesToStay * w_.Common().TableParams[TBetState::Ante];
-    if (w_.Seat(kLocalSeat).Coins() < needed && onTooFewCoins) onTooFewCoins();
+    const std::int64_t needed = kAntesToStay * v_.common->TableParams[TBetState::Ante];
+    if (v_.Seat(kLocalSeat).Coins() < needed && onTooFewCoins) onTooFewCoins();
 }
 
 void TRoundFlow::ResetTable() {
-    if (dealing_ && anim_.stopDeal) anim_.stopDeal();
+    if (dealing_) v_.cardDeal->Stop();
     dealing_ = false;
     turnMovedDuringDeal_ = false;
     running_ = false;
     sitsOut_ = {};
-    if (anim_.gatherChips) anim_.gatherChips(kLocalSeat);
+    v_.chipFlight->GatherChips(kLocalSeat);
     for (int k = 0; k < kSeatCount; ++k) {
-        TZjhUser& seat = w_.Seat(k);
+        TZjhUser& seat = v_.Seat(k);
         ClearSeat(seat);
         seat.RevealAtEnd = false;
         seat.StartCountdown(0, false);
     }
     for (int i = 0; i < 3; ++i)
-        w_.ResultLine(i)->SetVisible(false);
-    w_.EndScreen().ShowPanel(false);
-    w_.SitOutLabel()->SetVisible(false);
-    TZjhCommon& c = w_.Common();
+        v_.resultLines[static_cast<std::size_t>(i)]->SetVisible(false);
+    v_.endScreen->ShowPanel(false);
+    v_.sitOutLabel->SetVisible(false);
+    TZjhCommon& c = *v_.common;
     c.StartRound(-1);
     c.MyTotalBet = 0;
     // A cleared table shows the table's units, which the model now holds too.
-    unitsFollow_ = true;
+    held_.openUnit.reset();
+    held_.blindUnit.reset();
     ShowBetweenRounds();
 }
 
@@ -485,14 +484,13 @@ void TRoundFlow::ShowBetweenRounds() {
     HidePopups();
     HideCompareButtons();
     // Between rounds no next bet and no pot show, whatever the model still holds.
-    nextBetFollows_ = potFollows_ = false;
-    w_.ChippingLabel()->SetCaption(QStringLiteral("0"));
-    w_.PotLabel()->SetCaption(QString());
+    held_.nextBet = QStringLiteral("0");
+    held_.pot = QString();
     ShowBets();
-    w_.FollowButton()->SetVisible(false);
-    w_.LookButton()->SetVisible(false);
-    w_.FoldButton()->SetVisible(false);
-    w_.ReadyButton()->SetVisible(true);
+    v_.followButton->SetVisible(false);
+    v_.lookButton->SetVisible(false);
+    v_.foldButton->SetVisible(false);
+    v_.readyButton->SetVisible(true);
 }
 
 } // namespace zjh

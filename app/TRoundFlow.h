@@ -3,36 +3,26 @@
 // applied to the shared game data, the seats, the window's labels and buttons, the sounds and the
 // animations. Also the steps the round shares with the player's buttons: the player's turn
 // beginning, the turn count that offers comparing, the affordability check and the chip buttons.
-//
-// The animations are reached through Animations so that the flow can be driven without them.
+// The window registers the On* handlers on its dispatcher.
+#include "app/TableView.h"
 #include "net/uZjhProtocol.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace zjh {
 
-class TFrmZjh;
 class TZjhUser;
 
 class TRoundFlow final {
 public:
-    // What the round asks of the chip flights and the card deal.
-    struct Animations {
-        std::function<void(int seat, std::int32_t amount)> throwChips;
-        std::function<void(int seat)> gatherChips;
-        // Starts the deal to every seat that has a player; the deal calls DealFinished at its end.
-        std::function<void()> startDeal;
-        // Stops a deal under way without its finishing step.
-        std::function<void()> stopDeal;
-    };
     // Which of follow, look and fold show when the player's turn begins.
     enum class TurnButtons { AfterFollow, AfterFold };
 
-    // Registers the round's handlers on the window's dispatcher.
-    TRoundFlow(TFrmZjh& window, Animations animations);
+    explicit TRoundFlow(TableView& view) : v_(view) {}
 
     void OnPlayerLeft(const PlayerLeft& r);
     void OnTableSnapshot(const TableSnapshot& r);
@@ -54,15 +44,16 @@ public:
     void ShowCompareButtons();
     void CheckAffordability();
     void UpdateChipButtons();
-    // Shows the betting model on every bet label that follows it: the next bet, the pot, the
-    // player's stake and the table's units. A label that does not follow the model keeps what
-    // was last written to it (see the flags below).
+    // Shows the betting model on every bet label: the next bet, the pot, the player's stake and
+    // the table's units, except where a label holds a text of its own (see held_).
     void ShowBets();
-    // The player's turn came or the player changed the next bet: its label follows the model.
+    // The player's turn came or the player changed the next bet: its label shows the model.
     void ShowNextBet();
     // Before a round the unit labels show the table's units while the model still holds the
-    // last round's; they follow the model again with the next bet.
+    // last round's; they show the model again with the next bet.
     void ShowTableUnits();
+    // Every bet label keeps what it shows now, until told to show the model again.
+    void HoldShownBets();
     void HidePopups();
     void HideCompareButtons();
     // Seats whose player is in the round.
@@ -98,13 +89,19 @@ private:
     // No round: no popups, no turn buttons or labels, the ready button up.
     void ShowBetweenRounds();
 
-    TFrmZjh& w_;
-    Animations anim_;
-    // The next bet shows "0" until the player's turn; the pot shows the antes' sum until the
-    // first bet reports the pot, and nothing between rounds.
-    bool nextBetFollows_ = false;
-    bool potFollows_ = false;
-    bool unitsFollow_ = true;
+    // What a bet label shows in place of the model while the model does not apply to it: the next
+    // bet shows "0" until the player's turn; the pot shows the antes' sum until the first bet
+    // reports it, and nothing between rounds; the units show the table's before a round and keep
+    // the last shown through the deal.
+    struct HeldTexts {
+        std::optional<QString> nextBet{QStringLiteral("0")};
+        std::optional<QString> pot{QString()};
+        std::optional<QString> openUnit;
+        std::optional<QString> blindUnit;
+    };
+
+    TableView& v_;
+    HeldTexts held_;
     bool dealing_ = false;
     bool turnMovedDuringDeal_ = false;
     bool running_ = false;

@@ -1,8 +1,7 @@
 #include "app/TTableChat.h"
 
-#include "app/TFrmZjh.h"
-#include "app/TRoundFlow.h"
-#include "app/TableGeometry.h"
+#include "app/TableView.h"
+#include "net/TZjhNet.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
 #include "room/TEwebView.h"
@@ -20,12 +19,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -43,8 +42,6 @@ constexpr int kGiftOffset = 10;
 constexpr int kFirstGiftId = 101;
 // Between two gift buttons.
 constexpr int kGiftSpacing = 1;
-// The chat view's top edge above the window's bottom (its skin section).
-constexpr int kChatViewTop = 196;
 
 } // namespace
 
@@ -84,53 +81,20 @@ QString GiftGlyphFile(std::int32_t giftId, const QString& appDir) {
     return {};
 }
 
-TTableChat::TTableChat(TFrmZjh& window, QString appDir) : w_(window), appDir_(std::move(appDir)) {
+TTableChat::TTableChat(TableView& view, QString appDir) : v_(view), appDir_(std::move(appDir)) {
     ShowMessage = [this](const QString& text) {
-        QMessageBox::information(&w_, QStringLiteral("提示"), text);
+        QMessageBox::information(v_.window, QStringLiteral("提示"), text);
     };
     PopupUserMenu = [this](const QPoint& screen) { PM_User->popup(screen); };
     CreateControls();
-
-    QLineEdit* input = w_.ChatInput();
-    connect(input, &QLineEdit::returnPressed, this,
-            [this] { Guarded(LogApp(), "chat enter", [this] { SendChat(); }); });
-    if (SkinButton* send = w_.ChatSendButton())
-        connect(send, &QAbstractButton::clicked, this,
-                [this] { Guarded(LogApp(), "chat send", [this] { SendChat(); }); });
-    w_.GiftCountBox()->setEditable(true);
-
-    for (int k = 0; k < 6; ++k)
-        w_.Seat(k).SetOnHeadMouseUp([this, k](TD2_Image*, TMouseButton button, TShiftState, int x, int y) {
-            HeadMouseUp(k, button, x, y);
-        });
-    w_.Round().onNewPlayer = [this](const QString& name, std::uint32_t userId) {
-        AddRecipient(name, userId);
-    };
-    w_.OnLoggedIn = [this](const LoginReply& r) {
-        FillGiftButtons(r.gifts);
-        FillGiftCounts();
-    };
-    w_.Dispatcher().On<TableChat>([this](const TableChat& r) { OnTableChat(r); });
-    w_.Dispatcher().On<GiftGiven>([this](const GiftGiven& r) { OnGiftGiven(r); });
-    // The server's receipt for a gift request: the gift itself shows when GiftGiven comes.
-    w_.Dispatcher().On<GiftAck>([](const GiftAck&) {});
-
-    w_.installEventFilter(this);
-    LayoutGiftButtons();
+    v_.giftCountBox->setEditable(true);
 }
 
-TTableChat::~TTableChat() {
-    // The seats, the round and the window outlive this object; nothing of them may call back.
-    w_.removeEventFilter(this);
-    for (int k = 0; k < 6; ++k)
-        w_.Seat(k).SetOnHeadMouseUp(nullptr);
-    w_.Round().onNewPlayer = nullptr;
-    w_.OnLoggedIn = nullptr;
-}
+TTableChat::~TTableChat() = default;
 
 void TTableChat::CreateControls() {
     for (int i = 0; i < kGiftButtons; ++i) {
-        auto* button = new QToolButton(&w_);
+        auto* button = new QToolButton(v_.window);
         button->setObjectName(QStringLiteral("gb_%1").arg(i + 1));
         button->setFixedSize(kGiftButtonSize, kGiftButtonSize);
         button->setIconSize(QSize(kGlyphSize, kGlyphSize));
@@ -140,7 +104,7 @@ void TTableChat::CreateControls() {
         connect(button, &QAbstractButton::clicked, this,
                 [this, i] { Guarded(LogApp(), "gift button", [this, i] { GiftClick(i); }); });
     }
-    PM_User = new QMenu(&w_);
+    PM_User = new QMenu(v_.window);
     PM_User->setObjectName(QStringLiteral("PM_User"));
     N_GiveToGift = PM_User->addAction(QStringLiteral("选中赠送礼物"));
     N_GiveToGift->setObjectName(QStringLiteral("N_GiveToGift"));
@@ -148,28 +112,22 @@ void TTableChat::CreateControls() {
             [this] { Guarded(LogApp(), "give to gift", [this] { GiveToGiftClick(); }); });
 }
 
-bool TTableChat::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &w_ && event->type() == QEvent::Resize)
-        Guarded(LogApp(), "gift buttons layout", [this] { LayoutGiftButtons(); });
-    return false;
-}
-
 void TTableChat::LayoutGiftButtons() {
-    // Two rows of five just above the chat view, which the skin keeps 196 pixels above the bottom:
-    // over the chat's own column, where no chip lands and no seat lies.
+    // Two rows of five just above the chat view, where the skin placed it: over the chat's own
+    // column, where no chip lands and no seat lies.
     constexpr int perRow = kGiftButtons / 2;
     const int step = kGiftButtonSize + kGiftSpacing;
-    const int top = w_.height() - kChatViewTop - 2 * step;
+    const int top = v_.chatBrowser->y() - 2 * step;
     for (int i = 0; i < kGiftButtons; ++i)
         buttons_[static_cast<std::size_t>(i)]->move(4 + (i % perRow) * step, top + (i / perRow) * step);
 }
 
 void TTableChat::SendChat() {
-    QLineEdit* input = w_.ChatInput();
+    QLineEdit* input = v_.chatInput;
     const QString text = input->text().trimmed();
     if (text.isEmpty()) return;
     // The line shows when the server relays it back, for everyone at the same moment.
-    w_.Link().SendChat(w_.MyRecord().name, toGbk(text));
+    v_.link->SendChat(v_.myRecord.name, toGbk(text));
     input->clear();
 }
 
@@ -180,7 +138,7 @@ void TTableChat::OnTableChat(const TableChat& r) {
         return;
     }
     const QString name = fromGbk(r.name).left(kChatNameChars);
-    w_.ChatView().AppendHtml(Escaped(name) + QStringLiteral(": ") + Escaped(text));
+    v_.chatView->AppendHtml(Escaped(name) + QStringLiteral(": ") + Escaped(text));
 }
 
 void TTableChat::FillGiftButtons(const GiftTable& gifts) {
@@ -207,18 +165,18 @@ void TTableChat::FillGiftButtons(const GiftTable& gifts) {
 }
 
 void TTableChat::FillGiftCounts() {
-    QComboBox* counts = w_.GiftCountBox();
+    QComboBox* counts = v_.giftCountBox;
     counts->clear();
-    for (const std::int32_t n : w_.Config().BatchCounts)
+    for (const std::int32_t n : v_.config->BatchCounts)
         if (n > 0) counts->addItem(QString::number(n));
 }
 
 int TTableChat::AddRecipient(const QString& name, std::uint32_t userId) {
-    QComboBox* box = w_.RecipientBox();
+    QComboBox* box = v_.recipientBox;
     for (int i = 0; i < box->count(); ++i)
         if (box->itemData(i).toUInt() == userId) return i;
     // User id 0 is an empty place: nobody to give to.
-    if (userId == w_.MyUserId() || userId == 0) return -1;
+    if (userId == v_.myUserId || userId == 0) return -1;
     box->addItem(name, QVariant::fromValue(userId));
     const int index = box->count() - 1;
     box->setCurrentIndex(index);
@@ -227,56 +185,56 @@ int TTableChat::AddRecipient(const QString& name, std::uint32_t userId) {
 
 void TTableChat::HeadMouseUp(int seat, TMouseButton button, int x, int y) {
     if (button != TMouseButton::Right) return;
-    const TD2_Image* head = w_.Seat(seat).HeadImage();
+    const TD2_Image* head = v_.Seat(seat).HeadImage();
     if (!head) return;
     const int left = head->Left(), top = head->Top();
     if (x < left || x > left + 16 || y < top || y > top + 16) return;
-    w_.Common().GiftTargetSeat = seat;
-    w_.Common().GiftTargetUserId = w_.Seat(seat).UserId();
+    v_.common->GiftTargetSeat = seat;
+    v_.common->GiftTargetUserId = v_.Seat(seat).UserId();
     // The menu opens at the corner of the picture, wherever the table sits in the window.
-    PopupUserMenu(w_.Manager()->mapToGlobal(QPoint(left + 16, top + 16)));
+    PopupUserMenu(v_.manager->mapToGlobal(QPoint(left + 16, top + 16)));
 }
 
 void TTableChat::GiveToGiftClick() {
-    const std::int32_t seat = w_.Common().GiftTargetSeat;
+    const std::int32_t seat = v_.common->GiftTargetSeat;
     if (seat < 0 || seat >= 6) return;
-    const TZjhUser& target = w_.Seat(seat);
+    const TZjhUser& target = v_.Seat(seat);
     const int i = AddRecipient(fromGbk(target.GetName()), target.UserId());
-    if (i >= 0) w_.RecipientBox()->setCurrentIndex(i);
+    if (i >= 0) v_.recipientBox->setCurrentIndex(i);
 }
 
 void TTableChat::GiftClick(int index) {
     if (!clickable_.at(static_cast<std::size_t>(index))) return;
-    QComboBox* recipients = w_.RecipientBox();
+    QComboBox* recipients = v_.recipientBox;
     if (recipients->currentIndex() < 0) {
         ShowMessage(QStringLiteral("请先选中一个赠送对象"));
         return;
     }
-    QComboBox* counts = w_.GiftCountBox();
+    QComboBox* counts = v_.giftCountBox;
     bool ok = false;
     const int count = counts->currentText().trimmed().toInt(&ok);
     if (!ok || count <= 0) {
         ShowMessage(QStringLiteral("不正确的礼物数量"));
         return;
     }
-    if (w_.MyRecord().coins < kMinGiftCoins) {
+    if (v_.myRecord.coins < kMinGiftCoins) {
         ShowMessage(QStringLiteral("金币不足，赠送失败"));
         return;
     }
     const std::uint32_t receiver = recipients->itemData(recipients->currentIndex()).toUInt();
-    w_.Link().SendGift(receiver, tags_.at(static_cast<std::size_t>(index)), count);
+    v_.link->SendGift(receiver, tags_.at(static_cast<std::size_t>(index)), count);
     if (counts->count() > 0) counts->setCurrentIndex(0);
 }
 
 int TTableChat::SeatOfUser(std::uint32_t userId) const {
     if (userId == 0) return -1;
     for (int k = 0; k < 6; ++k)
-        if (w_.Seat(k).UserId() == userId) return k;
+        if (v_.Seat(k).UserId() == userId) return k;
     return -1;
 }
 
 void TTableChat::PlayGiftAnimation(int r) {
-    TD2_sprite* sprite = w_.GiftSprite();
+    TD2_sprite* sprite = v_.giftSprite;
     if (!sprite) return;
     float x = 0, y = 0;
     switch (r) {
@@ -284,13 +242,13 @@ void TTableChat::PlayGiftAnimation(int r) {
         x = 20, y = 120;
         break;
     case 1:
-        x = static_cast<float>(w_.Area().width - 205), y = 120;
+        x = static_cast<float>(v_.area.width - 205), y = 120;
         break;
     case 2:
-        x = 2, y = static_cast<float>(w_.height() - 200);
+        x = 2, y = static_cast<float>(v_.window->height() - 200);
         break;
     default: {
-        const TsRect& anchor = w_.Seat(r).Anchor();
+        const TsRect& anchor = v_.Seat(r).Anchor();
         x = static_cast<float>(anchor.Left + kGiftOffset);
         y = static_cast<float>(anchor.Top + kGiftOffset);
     }
@@ -303,14 +261,14 @@ QString TTableChat::GiftLine(const GiftGiven& r, int g, int rs) const {
     QString unitWord, giftName;
     const std::int64_t slot = std::int64_t{r.giftId} - kFirstGiftId;
     if (slot >= 0 && slot < kGiftButtons) {
-        const GiftEntry& gift = w_.Common().GiftCatalogue.entries[static_cast<std::size_t>(slot)];
+        const GiftEntry& gift = v_.common->GiftCatalogue.entries[static_cast<std::size_t>(slot)];
         unitWord = fromGbk(gift.unitWord);
         giftName = fromGbk(gift.name);
     }
-    QString templ = fromGbk(w_.Common().ChatTemplate("Give_message4"));
-    templ.replace(QStringLiteral("[[[APPPATH]]]"), w_.ChatView().AppFolderUrl());
+    QString templ = fromGbk(v_.common->ChatTemplate("Give_message4"));
+    templ.replace(QStringLiteral("[[[APPPATH]]]"), v_.chatView->AppFolderUrl());
     return FillChatTemplate(templ,
-                            {Escaped(fromGbk(w_.Seat(g).GetName())), Escaped(fromGbk(w_.Seat(rs).GetName())),
+                            {Escaped(fromGbk(v_.Seat(g).GetName())), Escaped(fromGbk(v_.Seat(rs).GetName())),
                              QString::number(r.count), Escaped(unitWord), Escaped(giftName)});
 }
 
@@ -319,19 +277,19 @@ void TTableChat::OnGiftGiven(const GiftGiven& r) {
     const int rs = SeatOfUser(r.receiverUserId);
     if (rs >= 0) PlayGiftAnimation(rs);
     if (g < 0 || rs < 0) return;
-    w_.ChatView().AppendHtml(GiftLine(r, g, rs));
-    w_.Seat(g).SetCoins(r.giverCoins);
-    w_.Seat(g).SetSecondAmount(r.giverSecondBalance);
-    TZjhUser& me = w_.Seat(kLocalSeat);
-    if (r.giverUserId == w_.MyUserId()) {
-        w_.MyRecord().coins = r.giverCoins;
-        w_.MyRecord().secondBalance = r.giverSecondBalance;
+    v_.chatView->AppendHtml(GiftLine(r, g, rs));
+    v_.Seat(g).SetCoins(r.giverCoins);
+    v_.Seat(g).SetSecondAmount(r.giverSecondBalance);
+    TZjhUser& me = v_.Seat(kLocalSeat);
+    if (r.giverUserId == v_.myUserId) {
+        v_.myRecord.coins = r.giverCoins;
+        v_.myRecord.secondBalance = r.giverSecondBalance;
         me.SetCoins(r.giverCoins);
         me.SetSecondAmount(r.giverSecondBalance);
     }
-    if (r.receiverUserId == w_.MyUserId()) {
-        w_.MyRecord().coins = r.receiverCoins;
-        w_.MyRecord().secondBalance = r.receiverSecondBalance;
+    if (r.receiverUserId == v_.myUserId) {
+        v_.myRecord.coins = r.receiverCoins;
+        v_.myRecord.secondBalance = r.receiverSecondBalance;
         me.SetCoins(r.receiverCoins);
         me.SetSecondAmount(r.receiverSecondBalance);
     }

@@ -23,7 +23,7 @@ class QToolButton;
 
 namespace zjh {
 
-class TFrmZjh;
+struct TableView;
 
 // Fills a chat template: each "%s" in turn takes the next value (none left: empty text), "%%"
 // becomes "%", and every other "%" stays as it is. The template is only text: no value is read
@@ -44,9 +44,10 @@ public:
     // The sender's name shown in a chat line, in characters.
     static constexpr int kChatNameChars = 16;
 
-    // Creates the gift buttons and the head popup on `window`, and registers the chat and gift
-    // records on its dispatcher. `appDir` is the executable folder with a trailing "/".
-    TTableChat(TFrmZjh& window, QString appDir);
+    // Creates the gift buttons and the head popup on the view's window. `appDir` is the executable
+    // folder with a trailing "/". The window connects the chat's widgets, the seats' head pictures
+    // and the chat and gift records.
+    TTableChat(TableView& view, QString appDir);
     ~TTableChat() override;
 
     // B_ChatSend's click and Enter in E_Input.
@@ -65,6 +66,8 @@ public:
     // The release on a seat's head picture: a right click within the picture's 16 x 16 corner
     // makes that seat the gift target and opens PM_User.
     void HeadMouseUp(int seat, TMouseButton button, int x, int y);
+    // Places the gift buttons over the chat view, wherever the last layout put it.
+    void LayoutGiftButtons();
     // PM_User's N_GiveToGift.
     void GiveToGiftClick();
     // Any of gb_1 to gb_10 (index 0 to 9).
@@ -80,17 +83,13 @@ public:
     // Opens PM_User at a screen point; the menu's own popup by default.
     std::function<void(const QPoint& screen)> PopupUserMenu;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void CreateControls();
-    void LayoutGiftButtons();
     QString GiftLine(const GiftGiven& r, int giverSeat, int receiverSeat) const;
     void PlayGiftAnimation(int receiverSeat);
     int SeatOfUser(std::uint32_t userId) const;
 
-    TFrmZjh& w_;
+    TableView& v_;
     QString appDir_;
     std::array<QToolButton*, kGiftButtons> buttons_{};
     std::array<std::int32_t, kGiftButtons> tags_{};

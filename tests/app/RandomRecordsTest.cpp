@@ -31,15 +31,15 @@ TEST_F(RandomRecordsTest, RandomBodiesUnderEveryRoundCodeAreHandledSafely) {
             // Half the 32-bit fields small (real positions and amounts), half anything.
             record[k] = static_cast<std::uint8_t>(k % 8 < 4 ? small(random) : byte(random));
         }
-        window->Dispatcher().Dispatch(record);
+        window->View().dispatcher->Dispatch(record);
         // Let animations and timers run now and then, as the event loop would.
         if (i % 500 == 0) QCoreApplication::processEvents();
     }
     // Still answering: a plain bet is shown as it should be.
     Feed(encode(
         BetMade{.amount = 15, .bettor = 12, .next = 13, .looked = true, .bettorCoins = 100, .pot = 77}));
-    EXPECT_EQ(window->Common().BlindBet, 7);
-    EXPECT_EQ(window->PotLabel()->Caption(), "77");
+    EXPECT_EQ(window->View().common->BlindBet, 7);
+    EXPECT_EQ(window->View().potLabel->Caption(), "77");
 }
 
 } // namespace

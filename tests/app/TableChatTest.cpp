@@ -47,10 +47,10 @@ protected:
     void SeatTwoOthers(std::int32_t myCoins) {
         Seat({Player(2002, "bot<2>", 5000, 12), Player(2003, "bot3", 6000, 13)}, myCoins);
     }
-    TTableChat& Chat() { return window->ChatGifts(); }
+    TTableChat& Chat() { return *window->View().chat; }
     QString ShownChat() {
-        window->ChatView().FlushPending();
-        return window->ChatView().BodyHtml();
+        window->View().chatView->FlushPending();
+        return window->View().chatView->BodyHtml();
     }
     std::optional<wire::Bytes> NextRaw() {
         while (const auto d = server.receive(std::chrono::milliseconds(1000)))
@@ -65,30 +65,30 @@ protected:
 TEST_F(TableChatTest, EnterInAnEmptyOrBlankLineSendsNothing) {
     AcceptWithGifts(1000);
     for (const char* text : {"", "   ", " \t  "}) {
-        window->ChatInput()->setText(QString::fromUtf8(text));
-        QTest::keyClick(window->ChatInput(), Qt::Key_Return);
+        window->View().chatInput->setText(QString::fromUtf8(text));
+        QTest::keyClick(window->View().chatInput, Qt::Key_Return);
         EXPECT_TRUE(Silent()) << '"' << text << '"';
     }
 }
 
 TEST_F(TableChatTest, ALineGoesOutTrimmedWithTheNameCutTo16AndTheTextTo255Bytes) {
     AcceptWithGifts(1000);
-    window->MyRecord().name = "abcdefghijklmnopqrstu";
-    window->ChatInput()->setText("  " + QString(300, u'x') + "  ");
-    QTest::keyClick(window->ChatInput(), Qt::Key_Return);
+    window->View().myRecord.name = "abcdefghijklmnopqrstu";
+    window->View().chatInput->setText("  " + QString(300, u'x') + "  ");
+    QTest::keyClick(window->View().chatInput, Qt::Key_Return);
     const auto r = Next<TableChat>();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->userId, kMyId);
     EXPECT_EQ(r->tableKey, 77);
     EXPECT_EQ(r->name, "abcdefghijklmnop");
     EXPECT_EQ(r->text, std::string(255, 'x'));
-    EXPECT_TRUE(window->ChatInput()->text().isEmpty());
+    EXPECT_TRUE(window->View().chatInput->text().isEmpty());
     // Not shown before the server relays it.
     EXPECT_TRUE(ShownChat().isEmpty());
 
     // The send button does the same, in the code page of the wire.
-    window->ChatInput()->setText(QStringLiteral(" 你好 "));
-    window->ChatSendButton()->click();
+    window->View().chatInput->setText(QStringLiteral(" 你好 "));
+    window->View().chatSendButton->click();
     const auto second = Next<TableChat>();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->text, Utf8ToGbk("你好"));
@@ -110,7 +110,7 @@ TEST_F(TableChatTest, ReceivedLinesAreEscapedAndAnEmptyOneIsRefused) {
 TEST_F(TableChatTest, RecipientsComeFromTheSnapshotAndAreNeverListedTwice) {
     AcceptWithGifts(1000);
     SeatTwoOthers(1000);
-    QComboBox* box = window->RecipientBox();
+    QComboBox* box = window->View().recipientBox;
     ASSERT_EQ(box->count(), 2); // the player is not a recipient
     EXPECT_EQ(box->itemText(0), "bot<2>");
     EXPECT_EQ(box->currentIndex(), 1); // the newest is selected
@@ -127,7 +127,7 @@ TEST_F(TableChatTest, RecipientsComeFromTheSnapshotAndAreNeverListedTwice) {
 TEST_F(TableChatTest, ARightClickOnTheHeadsCornerOpensTheMenuAndItsItemSelectsThatPlayer) {
     AcceptWithGifts(1000);
     SeatTwoOthers(1000);
-    const TD2_Image* head = window->Seat(0).HeadImage();
+    const TD2_Image* head = window->View().Seat(0).HeadImage();
     const int left = head->Left(), top = head->Top();
     struct Case {
         Qt::MouseButton button;
@@ -138,17 +138,17 @@ TEST_F(TableChatTest, ARightClickOnTheHeadsCornerOpensTheMenuAndItsItemSelectsTh
                          Case{Qt::RightButton, 0, 17, false}, Case{Qt::RightButton, 16, 16, true},
                          Case{Qt::RightButton, 0, 0, true}}) {
         popups.clear();
-        window->Common().GiftTargetUserId = 0;
-        QTest::mouseClick(window->Manager(), c.button, {}, QPoint(left + c.dx, top + c.dy));
+        window->View().common->GiftTargetUserId = 0;
+        QTest::mouseClick(window->View().manager, c.button, {}, QPoint(left + c.dx, top + c.dy));
         EXPECT_EQ(popups.size(), c.opens ? 1u : 0u) << c.dx << "," << c.dy;
-        EXPECT_EQ(window->Common().GiftTargetUserId, c.opens ? 2002u : 0u);
+        EXPECT_EQ(window->View().common->GiftTargetUserId, c.opens ? 2002u : 0u);
     }
-    EXPECT_EQ(popups.back(), window->Manager()->mapToGlobal(QPoint(left + 16, top + 16)));
-    EXPECT_EQ(window->Common().GiftTargetSeat, 0);
+    EXPECT_EQ(popups.back(), window->View().manager->mapToGlobal(QPoint(left + 16, top + 16)));
+    EXPECT_EQ(window->View().common->GiftTargetSeat, 0);
 
-    ASSERT_EQ(window->RecipientBox()->currentIndex(), 1);
+    ASSERT_EQ(window->View().recipientBox->currentIndex(), 1);
     Chat().GiveToGiftItem()->trigger();
-    EXPECT_EQ(window->RecipientBox()->currentIndex(), 0);
+    EXPECT_EQ(window->View().recipientBox->currentIndex(), 0);
 }
 
 TEST_F(TableChatTest, GiftButtonsAndCountsAreBuiltFromTheLogin) {
@@ -161,7 +161,7 @@ TEST_F(TableChatTest, GiftButtonsAndCountsAreBuiltFromTheLogin) {
     EXPECT_TRUE(Chat().GiftButton(1)->toolTip().contains("&lt;b&gt;"));
     EXPECT_EQ(Chat().GiftButton(9)->objectName(), "gb_10");
     EXPECT_EQ(Chat().GiftButton(0)->size(), QSize(29, 29));
-    QComboBox* counts = window->GiftCountBox();
+    QComboBox* counts = window->View().giftCountBox;
     ASSERT_EQ(counts->count(), 9);
     EXPECT_EQ(counts->itemText(0), "1");
     EXPECT_EQ(counts->itemText(8), "1314");
@@ -181,7 +181,7 @@ TEST_F(TableChatTest, RefusedGiftsSendNothing) {
         Reopen();
         AcceptWithGifts(c.coins);
         if (c.seatOthers) SeatTwoOthers(c.coins);
-        window->GiftCountBox()->setEditText(c.count);
+        window->View().giftCountBox->setEditText(c.count);
         Chat().GiftButton(0)->click();
         EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.message)}) << c.count << " " << c.coins;
         EXPECT_TRUE(Silent()) << c.message;
@@ -196,8 +196,8 @@ TEST_F(TableChatTest, RefusedGiftsSendNothing) {
 TEST_F(TableChatTest, AGiftSendsTheRequestByteForByte) {
     AcceptWithGifts(50); // 50 coins may give a gift of any price
     SeatTwoOthers(50);
-    window->RecipientBox()->setCurrentIndex(0);
-    window->GiftCountBox()->setEditText("7");
+    window->View().recipientBox->setCurrentIndex(0);
+    window->View().giftCountBox->setEditText("7");
     Chat().GiftButton(2)->click();
     const auto bytes = NextRaw();
     ASSERT_TRUE(bytes);
@@ -205,7 +205,7 @@ TEST_F(TableChatTest, AGiftSendsTheRequestByteForByte) {
                                0xD2, 0x07, 0, 0, 103,  0,    0, 0, 7,  0, 0, 0};
     EXPECT_EQ(*bytes, expected);
     EXPECT_TRUE(messages.isEmpty());
-    EXPECT_EQ(window->GiftCountBox()->currentText(), "1");
+    EXPECT_EQ(window->View().giftCountBox->currentText(), "1");
 }
 
 TEST_F(TableChatTest, AGiftGivenAtTheTableAnimatesWritesALineAndSetsTheCoins) {
@@ -222,24 +222,24 @@ TEST_F(TableChatTest, AGiftGivenAtTheTableAnimatesWritesALineAndSetsTheCoins) {
     // One byte short: nothing happens.
     wire::Bytes shortRecord = encode(g);
     shortRecord.pop_back();
-    EXPECT_FALSE(window->Dispatcher().Dispatch(shortRecord));
+    EXPECT_FALSE(window->View().dispatcher->Dispatch(shortRecord));
     EXPECT_TRUE(ShownChat().isEmpty());
-    EXPECT_FALSE(window->GiftSprite()->Playing());
-    EXPECT_EQ(window->MyRecord().coins, 1000);
-    EXPECT_EQ(window->Seat(5).Coins(), 1000);
+    EXPECT_FALSE(window->View().giftSprite->Playing());
+    EXPECT_EQ(window->View().myRecord.coins, 1000);
+    EXPECT_EQ(window->View().Seat(5).Coins(), 1000);
 
     Feed(encode(g));
-    EXPECT_TRUE(window->GiftSprite()->Playing());
-    EXPECT_EQ(window->GiftSprite()->Left(), 20); // seat 0 has its own place
+    EXPECT_TRUE(window->View().giftSprite->Playing());
+    EXPECT_EQ(window->View().giftSprite->Left(), 20); // seat 0 has its own place
     const QString line = ShownChat();
     EXPECT_TRUE(line.contains(QStringLiteral("me 送给 ")));
     EXPECT_TRUE(line.contains(QStringLiteral("bot&lt;2&gt;")));
     EXPECT_TRUE(line.contains(QStringLiteral("3杯")));
     EXPECT_TRUE(line.contains(QStringLiteral("&lt;b&gt;酒")));
-    EXPECT_EQ(window->MyRecord().coins, 400);
-    EXPECT_EQ(window->MyRecord().secondBalance, 9);
-    EXPECT_EQ(window->Seat(5).Coins(), 400);
-    EXPECT_EQ(window->Seat(0).Coins(), 5000); // the receiver's seat keeps its coins
+    EXPECT_EQ(window->View().myRecord.coins, 400);
+    EXPECT_EQ(window->View().myRecord.secondBalance, 9);
+    EXPECT_EQ(window->View().Seat(5).Coins(), 400);
+    EXPECT_EQ(window->View().Seat(0).Coins(), 5000); // the receiver's seat keeps its coins
 
     // A giver who is not at this table: the animation only.
     const QString before = ShownChat();
@@ -247,9 +247,9 @@ TEST_F(TableChatTest, AGiftGivenAtTheTableAnimatesWritesALineAndSetsTheCoins) {
     g.receiverUserId = 2003;
     Feed(encode(g));
     EXPECT_EQ(ShownChat(), before);
-    EXPECT_EQ(window->GiftSprite()->Left(), window->Area().width - 205);
+    EXPECT_EQ(window->View().giftSprite->Left(), window->View().area.width - 205);
     // The acknowledgement is known and changes nothing.
-    EXPECT_TRUE(window->Dispatcher().Dispatch(encode(GiftAck{})));
+    EXPECT_TRUE(window->View().dispatcher->Dispatch(encode(GiftAck{})));
     EXPECT_EQ(ShownChat(), before);
 }
 

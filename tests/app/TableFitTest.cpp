@@ -106,7 +106,7 @@ protected:
         // results naming such players.
         const char* names[] = {"张三丰", "李四光明", "王五", "赵六六", "钱七七七", "欧阳东方不败令狐冲天"};
         for (int k = 0; k < 6; ++k) {
-            TZjhUser& seat = window->Seat(k);
+            TZjhUser& seat = window->View().Seat(k);
             seat.SetPlayer(100 + static_cast<std::uint32_t>(k), toGbk(QString::fromUtf8(names[k])),
                            k == 5 ? 2000000000 : 150000, k, static_cast<std::uint8_t>(k));
             seat.SetShown(true);
@@ -116,22 +116,22 @@ protected:
             seat.StartCountdown(30, true);
             seat.SetMark(TZjhUser::MarkKind::Looked);
         }
-        window->ChippingLabel()->SetCaption(QStringLiteral("1000000"));
-        window->StakeLabel()->SetCaption(QStringLiteral("您已投注：2000000000"));
+        window->View().chippingLabel->SetCaption(QStringLiteral("1000000"));
+        window->View().stakeLabel->SetCaption(QStringLiteral("您已投注：2000000000"));
         const QString longest = QStringLiteral("'欧阳东方不败令狐冲天'");
-        window->ResultLine(0)->SetCaption(QStringLiteral("恭喜玩家：") + longest);
-        window->ResultLine(1)->SetCaption(QStringLiteral("在和玩家：") + longest);
-        window->ResultLine(2)->SetCaption(QStringLiteral("的比牌中失败退出！"));
+        window->View().resultLines[0]->SetCaption(QStringLiteral("恭喜玩家：") + longest);
+        window->View().resultLines[1]->SetCaption(QStringLiteral("在和玩家：") + longest);
+        window->View().resultLines[2]->SetCaption(QStringLiteral("的比牌中失败退出！"));
     }
 
     void LayOut(QSize size) {
         window->resize(size);
-        window->Relayout();
+        window->View().relayout();
         ASSERT_EQ(window->size(), size);
     }
 
     TD2_Base* Named(const char* name) const {
-        TD2_Layers& layers = window->Manager()->Layers();
+        TD2_Layers& layers = window->View().manager->Layers();
         for (int i = 0; i < layers.Count(); ++i)
             if (layers.Items(i)->Name() == QLatin1String(name)) return layers.Items(i);
         return nullptr;
@@ -140,7 +140,7 @@ protected:
     // The table as the player sees it, in the layer manager's pixels: the table area, less what
     // the room panel covers in the narrow layout.
     QRect SeenTable() const {
-        const TableArea& area = window->Area();
+        const TableArea& area = window->View().area;
         int right = area.width;
         if (!IsWideLayout(window->width())) right = std::min(right, kNarrowPanelLeft);
         return QRect(0, 0, right, std::min(area.height, window->height() - 26));
@@ -156,8 +156,8 @@ TEST_F(TableFit, TheDefaultSkinFitsTheWindowAtEverySize) {
         SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
         LayOut(size);
         const QRect seen = SeenTable();
-        const TableArea& area = window->Area();
-        TZjhUser& me = window->Seat(5);
+        const TableArea& area = window->View().area;
+        TZjhUser& me = window->View().Seat(5);
 
         // The player's own row: head, name, coins and rank title inside the window, apart.
         const std::map<std::string, QRect> row = {{"head", Box(me.HeadImage())},
@@ -198,7 +198,7 @@ TEST_F(TableFit, TheDefaultSkinFitsTheWindowAtEverySize) {
                           area.height - 2 * TMoveMng::kTargetMargin - 1 + TChipsMng::kChipSize.height());
         EXPECT_TRUE(seen.contains(chips)) << "chips land where the player cannot see them";
         for (int k = 0; k < 6; ++k) {
-            const TZjhUser& seat = window->Seat(k);
+            const TZjhUser& seat = window->View().Seat(k);
             const std::string who = "seat " + std::to_string(k) + " ";
             const QRect hand = Box(seat.CardLayer(0)).united(Box(seat.CardLayer(2)));
             std::map<std::string, QRect> parts = {{"head", Box(seat.HeadImage())},
@@ -213,7 +213,7 @@ TEST_F(TableFit, TheDefaultSkinFitsTheWindowAtEverySize) {
                 for (const auto& [part, rect] : parts)
                     EXPECT_FALSE(control.intersects(rect)) << name << " on " << who << part;
             for (int j = 0; j < 6; ++j) {
-                const TZjhUser& other = window->Seat(j);
+                const TZjhUser& other = window->View().Seat(j);
                 const QRect cards = Box(other.CardLayer(0)).united(Box(other.CardLayer(2)));
                 for (const TD2_Image* mark : {seat.Mark(), seat.ReadyMark(), seat.FollowMark()})
                     EXPECT_FALSE(Painted(mark).intersects(cards))
@@ -228,7 +228,7 @@ TEST_F(TableFit, TheDefaultSkinFitsTheWindowAtEverySize) {
 
         // The result panel shows after a round, while the player may ready up and the comparison
         // results still show.
-        const TZjhEndScreen& end = window->EndScreen();
+        const TZjhEndScreen& end = *window->View().endScreen;
         const QRect panel = Painted(end.Background()).united(Box(end.OkButton()));
         ASSERT_FALSE(panel.isEmpty());
         for (const char* name : {"b_ready", "ResultLine1", "ResultLine2", "ResultLine3"})
@@ -241,7 +241,7 @@ TEST_F(TableFit, TheDefaultSkinFitsTheWindowAtEverySize) {
         EXPECT_TRUE(amount.bottom() >= plus.top() && amount.top() <= plus.bottom());
         const auto* board = static_cast<const TD2_Image*>(Named("top2"));
         ASSERT_NE(board, nullptr);
-        const QColor felt = window->Manager()->Color();
+        const QColor felt = window->View().manager->Color();
         const QImage ground = board->Bitmap().convertToFormat(QImage::Format_ARGB32);
         const QPoint origin(board->Left(), board->Top());
         for (const char* name : {"LblChipping", "LblMyChiped", "ResultLine1", "ResultLine2", "ResultLine3"}) {

@@ -37,13 +37,13 @@ protected:
         window = std::make_unique<TFrmZjh>(QStringLiteral(ZJH_APP_DIR "/"));
         ASSERT_TRUE(window->Complete());
         // The program's end after a round is a modal box; tests count it instead.
-        window->Round().onTooFewCoins = [this] { ++tooFewCoins; };
+        window->View().round->onTooFewCoins = [this] { ++tooFewCoins; };
         // So is the question after a lost seat: tests answer it, 关闭 unless they say otherwise.
         window->AskSitAgain = [this](const QString& text) {
             seatLostTexts.push_back(text);
             return sitAgain;
         };
-        window->ChatGifts().ShowMessage = [this](const QString&) { ++messages; };
+        window->View().chat->ShowMessage = [this](const QString&) { ++messages; };
         ASSERT_TRUE(window->LogIn(LaunchArgument{0x0100007F, server.port(), kMyPosition, kMyId, "pw"}));
         ASSERT_TRUE(Next<LoginRequest>());
     }
@@ -63,7 +63,7 @@ protected:
         return true;
     }
 
-    void Feed(const wire::Bytes& record) { ASSERT_TRUE(window->Dispatcher().Dispatch(record)); }
+    void Feed(const wire::Bytes& record) { ASSERT_TRUE(window->View().dispatcher->Dispatch(record)); }
 
     // Accepts the login with these units: ante, open unit, blind unit, one-bet and personal maxima.
     void Accept(std::int32_t coins, std::int32_t ante = 10, std::int32_t open = 20, std::int32_t blind = 10,

@@ -93,15 +93,16 @@ TEST_F(NewcomerServerTest, APlayerWhoIsNotReadySitsTheRoundOutKeepsTheSeatAndPla
     ASSERT_TRUE(window->LogIn(Launch(Me().Password)));
     ASSERT_TRUE(Until([&] { return window->Seated(); }, 10)) << server.Log();
     StartBots();
-    ASSERT_TRUE(Until([&] { return window->Round().RoundRunning(); }, 20)) << server.Log() << bots.Log();
-    EXPECT_TRUE(window->Round().SitsOut(5));
-    EXPECT_TRUE(window->Seat(5).Shown());
-    EXPECT_TRUE(window->SitOutLabel()->Visible());
-    EXPECT_EQ(window->Seat(5).PlayState(), TZjhUser::PlayNone);
+    ASSERT_TRUE(Until([&] { return window->View().round->RoundRunning(); }, 20))
+        << server.Log() << bots.Log();
+    EXPECT_TRUE(window->View().round->SitsOut(5));
+    EXPECT_TRUE(window->View().Seat(5).Shown());
+    EXPECT_TRUE(window->View().sitOutLabel->Visible());
+    EXPECT_EQ(window->View().Seat(5).PlayState(), TZjhUser::PlayNone);
 
     // 开始 during the bots' round counts for the next one, which deals the player in.
-    window->Actions().Ready();
-    ASSERT_TRUE(Until([&] { return window->Seat(5).PlayState() == TZjhUser::PlayPlaying; }, 60))
+    window->View().actions->Ready();
+    ASSERT_TRUE(Until([&] { return window->View().Seat(5).PlayState() == TZjhUser::PlayPlaying; }, 60))
         << server.Log() << bots.Log();
     EXPECT_TRUE(window->Seated());
     EXPECT_EQ(Count(server.Log(), MyLogins()), 1);
@@ -120,8 +121,9 @@ TEST_F(NewcomerServerTest, APlayerAbsentTooLongIsToldAndSitsAgainWithOneClick) {
     ASSERT_TRUE(Until([&] { return !told.empty(); }, 60)) << server.Log() << bots.Log();
     EXPECT_EQ(told.front(), QStringLiteral("您很久没有准备，已离开座位。"));
     // One click: a fresh login seats the player again, with the bots.
-    ASSERT_TRUE(
-        Until([&] { return window->Seated() && window->Seat(5).Shown() && window->Seat(0).Shown(); }, 10))
+    ASSERT_TRUE(Until(
+        [&] { return window->Seated() && window->View().Seat(5).Shown() && window->View().Seat(0).Shown(); },
+        10))
         << server.Log();
     EXPECT_EQ(Count(server.Log(), MyLogins()), 2);
     EXPECT_EQ(Count(server.Log(), "session ends (absent too long): user " + std::to_string(Me().UserId)), 1);
