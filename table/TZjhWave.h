@@ -27,8 +27,9 @@ public:
         bool loop;
     };
     // Every sound, in the order they are added. "Back" and the gender-specific goodbyes, and
-    // "Lost", are loaded although no event plays them.
-    static constexpr std::array<Sound, 16> kSounds{{
+    // "Lost", are loaded although no event plays them. "Turn" calls a player whose window is
+    // behind others to the table.
+    static constexpr std::array<Sound, 17> kSounds{{
         {"Back", "back01.wav", true, true},
         {"Start", "start.wav", false, false},
         {"Exit_Pub", "Goodbye01.wav", false, false},
@@ -45,6 +46,7 @@ public:
         {"Kai", "m_kai1.wav", false, false},
         {"Qi", "m_kou1.wav", false, false},
         {"Lost", "lost.wav", false, false},
+        {"Turn", "turn.wav", false, false},
     }};
     // Volumes in hundredths of a decibel.
     static constexpr int kBackVolume = -1300;
@@ -78,6 +80,7 @@ public:
     void PlayGen(bool on = true) { PlayGame("Gen", on); }
     void PlayKai(bool on = true) { PlayGame("Kai", on); }
     void PlayQi(bool on = true) { PlayGame("Qi", on); }
+    void PlayTurn(bool on = true) { PlayGame("Turn", on); }
 
     const WaveMixer& BackMixer() const {
         Loaded();

@@ -28,7 +28,7 @@ TEST_F(WaveTest, LoadsEverySoundIntoItsMixerWithItsVolumeAndLoop) {
     const TZjhWave wave(common, Folder());
     EXPECT_TRUE(wave.Silent().isEmpty());
     ASSERT_EQ(wave.BackMixer().Count(), 1);
-    ASSERT_EQ(wave.GameMixer().Count(), 15);
+    ASSERT_EQ(wave.GameMixer().Count(), 16);
     EXPECT_EQ(wave.BackMixer().Volume(0), -1300);
     EXPECT_TRUE(wave.BackMixer().Loop(0));
     EXPECT_NEAR(wave.BackMixer().Gain(0), 0.223872f, 1e-5);
@@ -57,6 +57,7 @@ TEST_F(WaveTest, EachEventPlaysItsOwnSound) {
         {&TZjhWave::PlayGen, "Gen"},
         {&TZjhWave::PlayKai, "Kai"},
         {&TZjhWave::PlayQi, "Qi"},
+        {&TZjhWave::PlayTurn, "Turn"},
     };
     const WaveMixer& mixer = wave.GameMixer();
     for (const auto& [play, name] : events) {
@@ -94,7 +95,7 @@ TEST_F(WaveTest, DestroyedRightAfterCreationWhileStillLoading) {
         const TZjhWave gone(common, Folder());
     }
     const TZjhWave wave(common, Folder());
-    EXPECT_EQ(wave.GameMixer().Count(), 15) << "the output is still there for the next player";
+    EXPECT_EQ(wave.GameMixer().Count(), 16) << "the output is still there for the next player";
 }
 
 TEST_F(WaveTest, MissingOrBrokenFileLeavesOnlyThatSoundSilent) {
@@ -106,7 +107,7 @@ TEST_F(WaveTest, MissingOrBrokenFileLeavesOnlyThatSoundSilent) {
     }
     TZjhWave wave(common, Folder());
     EXPECT_EQ(wave.Silent(), (QStringList{"ChipWave", "Gen"}));
-    EXPECT_EQ(wave.GameMixer().Count(), 13);
+    EXPECT_EQ(wave.GameMixer().Count(), 14);
     wave.PlayChips();
     wave.PlayGen();
     for (int i = 0; i < wave.GameMixer().Count(); ++i)
@@ -117,7 +118,7 @@ TEST_F(WaveTest, MissingOrBrokenFileLeavesOnlyThatSoundSilent) {
 
 TEST_F(WaveTest, NoSoundFolderAtAllStillCreates) {
     TZjhWave wave(common, Folder() + "nowhere/");
-    EXPECT_EQ(wave.Silent().size(), 16);
+    EXPECT_EQ(wave.Silent().size(), static_cast<qsizetype>(TZjhWave::kSounds.size()));
     wave.PlayStart();
     EXPECT_EQ(wave.GameMixer().Count(), 0);
 }

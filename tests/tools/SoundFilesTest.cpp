@@ -1,4 +1,4 @@
-// The sixteen sounds of the table: each opens as a wave file, is neither silent nor clipped, and
+// The seventeen sounds of the table: each opens as a wave file, is neither silent nor clipped, and
 // the background loop joins its end to its start without a jump.
 #include "AppDir.h"
 
@@ -16,7 +16,7 @@ const char* const kSounds[] = {
     "back01.wav", "start.wav",   "Goodbye01.wav",   "men_Goodbye01.wav", "girl_Goodbye01.wav",
     "win.wav",    "smile01.wav", "girl_sigh01.wav", "timer_over.wav",    "card.wav",
     "bet.wav",    "look.wav",    "gen.wav",         "m_kai1.wav",        "m_kou1.wav",
-    "lost.wav"};
+    "lost.wav",   "turn.wav"};
 
 struct Wave {
     SF_INFO info{};

@@ -279,6 +279,12 @@ void WriteSounds(InstallWriter& out, const QString& espeak) {
     for (int k = 0; k < 3; ++k)
         AddTone(lost, 0.28 * k, k == 2 ? 1.0 : 0.3, fall[k], 0.45, k == 2 ? 0.4 : 0.12, {1, 0.7, 0.5, 0.3});
     Write(out, "lost.wav", lost);
+
+    // The player's turn: two soft bell notes rising, unlike every other sound of the round.
+    Samples turn = Silence(0.9);
+    AddTone(turn, 0.0, 0.5, 659.25, 0.45, 0.2, {1, 0.4, 0.2});
+    AddTone(turn, 0.16, 0.7, 987.77, 0.45, 0.28, {1, 0.4, 0.2});
+    Write(out, "turn.wav", turn);
 }
 
 } // namespace zjh::installgen
