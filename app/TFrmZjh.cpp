@@ -63,7 +63,7 @@ template <class Fn> auto guard(const char* where, Fn fn) {
 }
 
 // Returns the heap's free pages to the system (glibc keeps them otherwise).
-void ReleaseFreeMemory() {
+void releaseFreeMemory() {
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -234,19 +234,30 @@ void TFrmZjh::Wire() {
     dispatch_.On<GiftAck>([](const GiftAck&) {});
 
     cardDeal_->SetOnDealFinished([round] { round->DealFinished(); });
-    round->onOwnTurn = [actions] { actions->WatchTurn(); };
-    round->onNewPlayer = [chat](const QString& name, std::uint32_t userId) {
+    round->OnOwnTurn = [actions] { actions->WatchTurn(); };
+    round->OnNewPlayer = [chat](const QString& name, std::uint32_t userId) {
         chat->AddRecipient(name, userId);
     };
-    round->onTooFewCoins = [this] {
+    round->OnTooFewCoins = [this] {
         QMessageBox::information(this, QStringLiteral("提示"), QStringLiteral("金币不足，请充值！"));
         CloseTable(false);
     };
-    round->onSeatLost = [this](LeaveReason why) { SeatLost(why); };
+    round->OnSeatLost = [this](LeaveReason why) { SeatLost(why); };
     room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
                            std::int32_t receiverCoins) {
         OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
     };
+
+    // Dragging the table's centre moves the window, as its caption would.
+    centerImage_->SetOnMouseDown([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
+        dragging_ = true;
+        dragStart_ = {x, y};
+    });
+    centerImage_->SetOnMouseMove([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
+        if (dragging_) move(pos() + QPoint(x, y) - dragStart_);
+    });
+    centerImage_->SetOnMouseUp(
+        [this](TD2_Image*, TMouseButton, TShiftState, int, int) { dragging_ = false; });
 
     v.readyButton->OnClick = [actions](TD2_Base*) { actions->Ready(); };
     v.followButton->OnClick = [actions](TD2_Base*) { actions->Follow(); };
@@ -435,7 +446,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         // go scattered through the heap: give those pages back once.
         QTimer::singleShot(0, this, [this] {
             Wave();
-            ReleaseFreeMemory();
+            releaseFreeMemory();
         });
         return;
     }

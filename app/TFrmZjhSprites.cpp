@@ -43,15 +43,6 @@ void TFrmZjh::CreateSprites() {
     centerImage_ = layers.Add<TD2_Image>();
     centerImage_->LoadFromFile(skinDir_ + "center_pic.bmp");
     centerImage_->PlaceAt({0, 0, 814, 712});
-    centerImage_->SetOnMouseDown([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
-        dragging_ = true;
-        dragStart_ = {x, y};
-    });
-    centerImage_->SetOnMouseMove([this](TD2_Image*, TMouseButton, TShiftState, int x, int y) {
-        if (dragging_) move(pos() + QPoint(x, y) - dragStart_);
-    });
-    centerImage_->SetOnMouseUp(
-        [this](TD2_Image*, TMouseButton, TShiftState, int, int) { dragging_ = false; });
 
     const char* column[] = {"Right_Top_Line.bmp",        "Right_Video_Back.bmp",
                             "Right_Video_Back.bmp",      "Right_Video_Control_Back.bmp",

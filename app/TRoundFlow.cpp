@@ -23,17 +23,17 @@ namespace {
 // A round's end leaves a player with fewer coins than this many antes unable to go on.
 constexpr std::int64_t kAntesToStay = 120;
 
-void Apply(TShowChange change, QWidget* popup) {
+void apply(TShowChange change, QWidget* popup) {
     if (change == TShowChange::Show) popup->show();
     if (change == TShowChange::Hide) popup->hide();
 }
 
-void Apply(TShowChange change, TD2_Button* button) {
+void apply(TShowChange change, TD2_Button* button) {
     if (change != TShowChange::Keep) button->SetVisible(change == TShowChange::Show);
 }
 
 // "'name'" as the result lines quote players.
-QString Quoted(const QString& name) {
+QString quoted(const QString& name) {
     return QLatin1Char('\'') + name + QLatin1Char('\'');
 }
 
@@ -71,7 +71,7 @@ void TRoundFlow::ResetSeatAfterRound(TZjhUser& seat) {
 void TRoundFlow::OnPlayerLeft(const PlayerLeft& r) {
     // The server no longer knows this client's session: there is no seat to show.
     if (r.reason == LeaveReason::NoSession) {
-        if (onSeatLost) onSeatLost(r.reason);
+        if (OnSeatLost) OnSeatLost(r.reason);
         return;
     }
     const int k = ScreenSeatOf(r.position);
@@ -87,7 +87,7 @@ void TRoundFlow::OnPlayerLeft(const PlayerLeft& r) {
         return;
     }
     if (k == kLocalSeat && seat.UserId() != 0) {
-        if (onSeatLost) onSeatLost(r.reason);
+        if (OnSeatLost) OnSeatLost(r.reason);
         return;
     }
     v_.roomPanel->RemoveRecipient(static_cast<std::int32_t>(seat.UserId()));
@@ -100,7 +100,7 @@ void TRoundFlow::OnTableSnapshot(const TableSnapshot& r) {
         if (p.userId == 0) continue;
         TZjhUser& seat = SeatOf(p.position);
         if (seat.Shown()) continue;
-        if (onNewPlayer) onNewPlayer(fromGbk(p.name), p.userId);
+        if (OnNewPlayer) OnNewPlayer(fromGbk(p.name), p.userId);
         seat.SetPlayer(p.userId, p.name, p.coins, p.position, p.headIcon);
         if (p.state == TZjhUser::PlayReady) seat.ShowReadyMark(TZjhUser::ReadyMode::Ready);
         seat.SetShown(true);
@@ -186,7 +186,7 @@ void TRoundFlow::DealFinished() {
         CheckAffordability();
         ShowNextBet();
         TurnCountStep();
-        if (onOwnTurn) onOwnTurn();
+        if (OnOwnTurn) OnOwnTurn();
     }
     if (c.FirstActor >= 0 && c.FirstActor < kSeatCount)
         v_.Seat(c.FirstActor).StartCountdown(table_timing::kFirstTurnSeconds, true);
@@ -202,7 +202,7 @@ void TRoundFlow::BeginOwnTurn(TurnButtons buttons) {
     if (offerCompare) ShowCompareButtons();
     CheckAffordability();
     UpdateChipButtons();
-    if (onOwnTurn) onOwnTurn();
+    if (OnOwnTurn) OnOwnTurn();
 }
 
 void TRoundFlow::TurnCountStep() {
@@ -226,11 +226,11 @@ int TRoundFlow::PlayingSeats() const {
 
 void TRoundFlow::CheckAffordability() {
     const TAffordability a = v_.common->CheckAffordability(v_.Seat(kLocalSeat).Coins(), PlayingSeats());
-    Apply(a.lowCoinsPopup, v_.lowCoinsPopup);
-    Apply(a.foldOnlyPopup, v_.foldOnlyPopup);
-    Apply(a.compareOrFoldPopup, v_.compareOrFoldPopup);
-    Apply(a.followButton, v_.followButton);
-    Apply(a.lookButton, v_.lookButton);
+    apply(a.lowCoinsPopup, v_.lowCoinsPopup);
+    apply(a.foldOnlyPopup, v_.foldOnlyPopup);
+    apply(a.compareOrFoldPopup, v_.compareOrFoldPopup);
+    apply(a.followButton, v_.followButton);
+    apply(a.lookButton, v_.lookButton);
     if (a.compareButtons == TShowChange::Hide) HideCompareButtons();
     v_.lookButton->SetEnabled(a.lookEnabled);
 }
@@ -335,13 +335,13 @@ void TRoundFlow::OnCompareResult(const CompareResult& r) {
     if (!mine) {
         const TZjhUser& winner = challengerWon ? challenger : challenged;
         const TZjhUser& loser = challengerWon ? challenged : challenger;
-        lines[0] = QStringLiteral("恭喜玩家：%1").arg(Quoted(NameOf(winner)));
-        lines[1] = QStringLiteral("在和玩家：%1").arg(Quoted(NameOf(loser)));
+        lines[0] = QStringLiteral("恭喜玩家：%1").arg(quoted(NameOf(winner)));
+        lines[1] = QStringLiteral("在和玩家：%1").arg(quoted(NameOf(loser)));
         lines[2] = QStringLiteral("的比牌中胜出！");
     } else {
         const TZjhUser& other = cs == kLocalSeat ? challenged : challenger;
         lines[0] = iWon ? QStringLiteral("恭喜您：") : QStringLiteral("您：");
-        lines[1] = QStringLiteral("在和玩家：%1").arg(Quoted(NameOf(other)));
+        lines[1] = QStringLiteral("在和玩家：%1").arg(quoted(NameOf(other)));
         lines[2] = iWon ? QStringLiteral("的比牌中胜出！") : QStringLiteral("的比牌中失败退出！");
     }
     for (int i = 0; i < 3; ++i) {
@@ -406,7 +406,7 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     v_.sitOutLabel->SetVisible(false);
     // The player's own seat quit by force: the seat is gone with it.
     if (r.forcedExit != 0 && ScreenSeatOf(r.forcedExit) == kLocalSeat && v_.Seat(kLocalSeat).UserId() != 0) {
-        if (onSeatLost) onSeatLost(LeaveReason::Left);
+        if (OnSeatLost) OnSeatLost(LeaveReason::Left);
         return;
     }
 
@@ -451,7 +451,7 @@ void TRoundFlow::OnRoundEnd(const RoundEnd& r) {
     v_.Seat(kLocalSeat).ShowCards(TZjhUser::CardMode::FaceUp);
     ShowBetweenRounds();
     const std::int64_t needed = kAntesToStay * v_.common->TableParams[TBetState::Ante];
-    if (v_.Seat(kLocalSeat).Coins() < needed && onTooFewCoins) onTooFewCoins();
+    if (v_.Seat(kLocalSeat).Coins() < needed && OnTooFewCoins) OnTooFewCoins();
 }
 
 void TRoundFlow::ResetTable() {

@@ -68,13 +68,13 @@ public:
 
     // A player the table has not shown yet (name, user id); the table chat offers them as a
     // gift recipient.
-    std::function<void(const QString& name, std::uint32_t userId)> onNewPlayer;
+    std::function<void(const QString& name, std::uint32_t userId)> OnNewPlayer;
     // The player's turn has begun and the fold button is up (the turn watch starts).
-    std::function<void()> onOwnTurn;
+    std::function<void()> OnOwnTurn;
     // Closes the program when the coins no longer cover the table; the window sets it.
-    std::function<void()> onTooFewCoins;
+    std::function<void()> OnTooFewCoins;
     // The server ended the player's own seat, or no longer knows the session; the window sets it.
-    std::function<void(LeaveReason why)> onSeatLost;
+    std::function<void(LeaveReason why)> OnSeatLost;
 
 private:
     TZjhUser& SeatOf(std::int32_t position) const;

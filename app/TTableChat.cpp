@@ -32,7 +32,7 @@ namespace zjh {
 namespace {
 
 // The chat view's lines are HTML: what others wrote must stay text.
-QString Escaped(const QString& text) {
+QString escaped(const QString& text) {
     return text.toHtmlEscaped();
 }
 
@@ -138,7 +138,7 @@ void TTableChat::OnTableChat(const TableChat& r) {
         return;
     }
     const QString name = fromGbk(r.name).left(kChatNameChars);
-    v_.chatView->AppendHtml(Escaped(name) + QStringLiteral(": ") + Escaped(text));
+    v_.chatView->AppendHtml(escaped(name) + QStringLiteral(": ") + escaped(text));
 }
 
 void TTableChat::FillGiftButtons(const GiftTable& gifts) {
@@ -268,8 +268,8 @@ QString TTableChat::GiftLine(const GiftGiven& r, int g, int rs) const {
     QString templ = fromGbk(v_.common->ChatTemplate("Give_message4"));
     templ.replace(QStringLiteral("[[[APPPATH]]]"), v_.chatView->AppFolderUrl());
     return FillChatTemplate(templ,
-                            {Escaped(fromGbk(v_.Seat(g).GetName())), Escaped(fromGbk(v_.Seat(rs).GetName())),
-                             QString::number(r.count), Escaped(unitWord), Escaped(giftName)});
+                            {escaped(fromGbk(v_.Seat(g).GetName())), escaped(fromGbk(v_.Seat(rs).GetName())),
+                             QString::number(r.count), escaped(unitWord), escaped(giftName)});
 }
 
 void TTableChat::OnGiftGiven(const GiftGiven& r) {

@@ -37,7 +37,7 @@ protected:
         window = std::make_unique<TFrmZjh>(QStringLiteral(ZJH_APP_DIR "/"));
         ASSERT_TRUE(window->Complete());
         // The program's end after a round is a modal box; tests count it instead.
-        window->View().round->onTooFewCoins = [this] { ++tooFewCoins; };
+        window->View().round->OnTooFewCoins = [this] { ++tooFewCoins; };
         // So is the question after a lost seat: tests answer it, 关闭 unless they say otherwise.
         window->AskSitAgain = [this](const QString& text) {
             seatLostTexts.push_back(text);
