@@ -26,8 +26,8 @@ struct RoomSetup {
     // no sound at all), and a receive window made without a panel uses the silent one. Tests pass
     // their own, or the silent one. Must outlive the panel.
     IZelAvEngine* engine = nullptr;
-    // Makes the empty-line notice as a hidden child of the given window (the table window); null:
-    // the table's TForm1.
+    // Makes the empty-line notice as a hidden child of the given window (the table window, which
+    // brings its own picture); null: no notice shows.
     std::function<std::unique_ptr<QWidget>(QWidget* parent)> makeNotice;
     // The room keep-alive's period; tests shorten it.
     std::chrono::milliseconds keepAlivePeriod = room_timing::kKeepAlive;

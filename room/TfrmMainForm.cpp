@@ -9,7 +9,6 @@
 #include "room/RoomTimings.h"
 #include "room/TEwebView.h"
 #include "room/TfrmRecvForm.h"
-#include "table/TForm1.h"
 #include "util/Gbk.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
@@ -329,8 +328,7 @@ void TfrmMainForm::ShowEmptyLineNotice() {
     if (noticeShown_) return;
     noticeShown_ = true;
     QWidget* table = parentWidget() ? parentWidget() : this;
-    std::unique_ptr<QWidget> notice =
-        setup_.makeNotice ? setup_.makeNotice(table) : std::make_unique<TForm1>(table);
+    std::unique_ptr<QWidget> notice = setup_.makeNotice ? setup_.makeNotice(table) : nullptr;
     if (notice) {
         notice->setParent(table);
         notice->move(table->width() - 330, table->height() - 70);

@@ -57,6 +57,10 @@ protected:
         setup.engine = &engine;
         setup.idleVideoPicture = App() + "none.bmp";
         setup.showMessage = [this](const QString& text) { messages.push_back(text); };
+        // The table window brings its notice picture, as the real one does.
+        setup.makeNotice = [](QWidget* parent) -> std::unique_ptr<QWidget> {
+            return std::make_unique<TForm1>(parent);
+        };
         table.resize(1100, 760);
         panel = std::make_unique<TfrmMainForm>(&table, setup);
     }
