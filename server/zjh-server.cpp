@@ -1,7 +1,9 @@
 // zjh-server: the reference game server. One process, one thread: the game service on a UDP port
 // and the room service on that port plus 5000, both polled together so that the accounts database
-// is only ever touched from this thread.
+// is only ever touched from this thread. Several servers may share one PostgreSQL database, each
+// serving its own range of tables.
 #include "server/core/Accounts.h"
+#include "server/core/AccountsServers.h"
 #include "server/core/Guards.h"
 #include "server/core/Log.h"
 #include "server/core/Settings.h"
@@ -23,6 +25,7 @@
 #include <sodium.h>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 using namespace zjh::server;
@@ -31,12 +34,20 @@ namespace {
 
 // Threads that check passwords; each check holds a few tens of MB while it runs.
 constexpr int kHashWorkers = 2;
+// A server holds its tables by a lease renewed every second; one silent for the whole lease is
+// taken for dead: its players may sit at other servers and another server may take its tables.
+constexpr int kLeaseMs = 10000;
+constexpr std::int64_t kRenewEveryMs = 1000;
+// How long a server keeps trying to take its tables, once a second: from a database that refuses
+// the write, or from a server elsewhere that stopped renewing its lease.
+constexpr int kStartTries = kLeaseMs / 1000 + 2;
+constexpr int kHighestTable = 1000000;
 
 constexpr const char* usage =
     "usage: zjh-server [options]\n"
-    "       zjh-server [--db FILE] account add ID NAME [--coins N] [--icon N]\n"
-    "       zjh-server [--db FILE] account list\n"
-    "       zjh-server [--db FILE] check\n"
+    "       zjh-server [--db DB] account add ID NAME [--coins N] [--icon N]\n"
+    "       zjh-server [--db DB] account list\n"
+    "       zjh-server [--db DB] check\n"
     "\n"
     "Runs the game service on a UDP port and the room service on that port plus 5000.\n"
     "\n"
@@ -44,8 +55,16 @@ constexpr const char* usage =
     "  --address A      IPv4 address to serve on (default 127.0.0.1)\n"
     "  --port P         game port, 1 to 65535 (default 41101); the room service uses P + 5000,\n"
     "                   its speaker slots' voice P + 5001 and P + 5002\n"
-    "  --db FILE        accounts database (default zjh-server.db); serving creates it when it\n"
-    "                   does not exist, account and check refuse a file that does not exist\n"
+    "  --db DB          accounts database: an SQLite file (default zjh-server.db), or a PostgreSQL\n"
+    "                   database given as postgresql://USER@HOST/DBNAME (libpq's address; a password\n"
+    "                   is better kept in ~/.pgpass than here). Serving creates the file or the\n"
+    "                   tables when they do not exist, account and check refuse to\n"
+    "  --tables F-L     serve tables F to L (default 1 to the settings' Tables); servers sharing a\n"
+    "                   database serve ranges that do not overlap, each on its own ports\n"
+    "  --server-id ID   this server's name in the database (default HOST:PORT). A server started\n"
+    "                   again under its name, or on the machine of one whose process has ended,\n"
+    "                   takes the tables at once; from a server elsewhere that stopped it takes them\n"
+    "                   once its lease of 10 s has run out, waiting for that\n"
     "  --settings FILE  settings file (default: built-in settings)\n"
     "  --demo-accounts  create the demo accounts 1001 to 1010 with fresh random passwords (an\n"
     "                   existing demo account keeps its coins and gets a new password) and print\n"
@@ -61,7 +80,9 @@ constexpr const char* usage =
     "An existing --db file that is empty or not a database is refused (exit 1). While serving, a\n"
     "database fault (a lock held by another program, a full disk, a damaged page) refuses the one\n"
     "operation that met it and calls off that table's round, its stakes going back to the players;\n"
-    "the server goes on serving and says so in its log.\n";
+    "the server goes on serving and says so in its log. A server killed in a round leaves the stakes\n"
+    "in the database; they go back to the players when it, or a server given its tables, starts.\n"
+    "A player seated at one server cannot sit at another meanwhile.\n";
 
 std::atomic<bool> stopRequested{false};
 
@@ -74,6 +95,8 @@ struct Options {
     long port = 41101;
     std::string db = "zjh-server.db";
     std::string settings;
+    std::optional<std::pair<int, int>> tables;
+    std::string serverId;
     bool demo = false;
     std::vector<std::string> command;
 };
@@ -83,6 +106,16 @@ std::optional<long> number(std::string_view text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
+}
+
+// "F-L" with 1 <= F <= L <= kHighestTable.
+std::optional<std::pair<int, int>> tableRange(std::string_view text) {
+    const auto dash = text.find('-');
+    if (dash == std::string_view::npos) return std::nullopt;
+    const auto first = number(text.substr(0, dash));
+    const auto last = number(text.substr(dash + 1));
+    if (!first || !last || *first < 1 || *first > *last || *last > kHighestTable) return std::nullopt;
+    return std::pair{static_cast<int>(*first), static_cast<int>(*last)};
 }
 
 int fail(const std::string& message) {
@@ -205,6 +238,8 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     // Password checks run on their own threads, so that logins never hold up the tables.
     Guards guards(settings, accounts, kHashWorkers);
     GameService gameService(accounts, settings, {}, &guards);
+    const auto [firstTable, lastTable] = o.tables.value_or(std::pair{1, settings.Tables});
+    gameService.ServeTables(firstTable, lastTable);
     RoomService roomService(accounts, settings, roomPort, &guards);
     roomService.SetTableLookup([&gameService](std::uint32_t userId) -> std::optional<int> {
         if (const Table* table = gameService.TableOf(userId)) return table->Number();
@@ -218,16 +253,32 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    // Stakes in the database belong to rounds a killed server never finished. When the database
-    // refuses now, each table gives its own back before it plays.
-    guarded("returning the stakes of unfinished rounds", [&] {
-        if (const std::int64_t back = accounts.RefundStakes())
-            LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
-    });
+    // Taking the tables gives back the stakes of rounds a killed server never finished on them.
+    const ServerLease lease{o.serverId.empty() ? ThisHost() + ":" + std::to_string(gamePort) : o.serverId,
+                            firstTable, lastTable, kLeaseMs};
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (const std::int64_t back = accounts.StartServing(lease))
+                LogLine("returned " + std::to_string(back) + " coins staked in unfinished rounds");
+            break;
+        } catch (const std::runtime_error& e) {
+            const bool taken = dynamic_cast<const TablesTaken*>(&e) != nullptr;
+            if (!taken && !dynamic_cast<const DatabaseError*>(&e)) throw;
+            if (attempt == kStartTries || stopRequested) {
+                LogLine(std::string("cannot take the tables: ") + e.what());
+                return 1;
+            }
+            if (attempt == 1) LogLine(std::string("waiting to take the tables: ") + e.what());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
     LogLine("serving: game " + o.address + ":" + std::to_string(gamePort) + ", room " + o.address + ":" +
-            std::to_string(roomPort) + ", media +1 and +2, database " + o.db);
+            std::to_string(roomPort) + ", media +1 and +2, tables " + std::to_string(firstTable) + " to " +
+            std::to_string(lastTable) + " as " + lease.ServerId + ", database " + accounts.Description());
     std::array<std::uint8_t, 2048> buffer{};
     std::int64_t lastTick = 0;
+    std::int64_t lastRenewal = nowMs();
+    bool tablesLost = false;
     while (!stopRequested) {
         std::array<pollfd, 5> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0},
                                   pollfd{guards.Checks.WakeFd(), POLLIN, 0}, pollfd{media[0].Fd(), POLLIN, 0},
@@ -276,10 +327,21 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             guarded("game tick", [&] { gameService.Tick(now, game); });
             guarded("room tick", [&] { roomService.Tick(now, room); });
         }
+        if (now - lastRenewal >= kRenewEveryMs) {
+            lastRenewal = now;
+            guarded("renewing the lease on the tables", [&] { tablesLost = !accounts.RenewLease(); });
+            if (tablesLost) {
+                // Another server took the tables after this one was silent for the whole lease: its
+                // rounds and stakes are that server's now.
+                LogLine("another server has taken tables " + std::to_string(firstTable) + " to " +
+                        std::to_string(lastTable) + "; stopping");
+                return 1;
+            }
+        }
     }
     // Rounds cut short give their stakes back, as a restart would.
     std::int64_t refunded = 0;
-    guarded("returning the stakes", [&] { refunded = accounts.RefundStakes(); });
+    guarded("returning the stakes", [&] { refunded = accounts.StopServing(); });
     LogLine("stopped" +
             (refunded ? "; returned " + std::to_string(refunded) + " staked coins" : std::string()));
     return 0;
@@ -304,7 +366,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--demo-accounts") {
             o.demo = true;
-        } else if (a == "--address" || a == "--port" || a == "--db" || a == "--settings") {
+        } else if (a == "--address" || a == "--port" || a == "--db" || a == "--settings" || a == "--tables" ||
+                   a == "--server-id") {
             const auto v = value();
             if (!v) return fail(a + " needs a value");
             if (a == "--address")
@@ -313,7 +376,14 @@ int main(int argc, char** argv) {
                 o.db = *v;
             else if (a == "--settings")
                 o.settings = *v;
-            else {
+            else if (a == "--server-id")
+                o.serverId = *v;
+            else if (a == "--tables") {
+                o.tables = tableRange(*v);
+                if (!o.tables)
+                    return fail("--tables needs FIRST-LAST with 1 <= FIRST <= LAST <= " +
+                                std::to_string(kHighestTable) + ", not \"" + *v + "\"");
+            } else {
                 const auto p = number(*v);
                 if (!p || *p < 1 || *p > 65535)
                     return fail("--port needs a number from 1 to 65535, not \"" + *v + "\"");
@@ -330,7 +400,8 @@ int main(int argc, char** argv) {
         return fail("--address needs an IPv4 address such as 127.0.0.1, not \"" + o.address + "\"");
     if ((o.port + 5000) % 65536 == 0)
         return fail("--port " + std::to_string(o.port) + " leaves no room port (port + 5000 wraps to 0)");
-    if (o.db.empty()) return fail("--db needs a file name");
+    if (o.db.empty()) return fail("--db needs a file name or a postgresql:// address");
+    if (o.serverId.size() > 200) return fail("--server-id takes at most 200 bytes");
 
     try {
         const Settings settings = o.settings.empty() ? Settings{} : Settings::LoadFile(o.settings);
@@ -338,7 +409,7 @@ int main(int argc, char** argv) {
         // work on a new, empty database and leave it behind.
         if (!o.command.empty()) {
             std::error_code ec;
-            if (!std::filesystem::exists(o.db, ec)) {
+            if (!Accounts::IsPostgres(o.db) && !std::filesystem::exists(o.db, ec)) {
                 std::cerr << "zjh-server: no database " << o.db << ": \"" << o.command[0]
                           << "\" works on an existing database; serving creates a new one\n";
                 return 1;

@@ -81,8 +81,9 @@ public:
     virtual bool IntegrityOk() = 0;
 
     // Takes the lease's tables: refused with TablesTaken while another server's lease on one of
-    // them runs. What this server (by its id) or a server whose lease ran out left behind on these
-    // tables, stakes and seat claims, is given back. Returns the stakes returned.
+    // them runs, unless that server ran on this machine and its process is gone. What this server (by its id)
+    // or a server whose lease ran out left behind on these tables, stakes and seat claims, is given back.
+    // Returns the stakes returned.
     virtual std::int64_t StartServing(const ServerLease& lease) = 0;
     // Extends the lease; false when it is no longer this server's (another took the tables).
     virtual bool RenewLease() = 0;

@@ -1,5 +1,7 @@
 #include "server/core/PostgresAccounts.h"
 
+#include "server/core/AccountsServers.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -185,7 +187,8 @@ void PostgresAccounts::Upgrade(bool refuseMissing) {
             " table_no integer NOT NULL, user_id bigint NOT NULL REFERENCES accounts (user_id),"
             " amount bigint NOT NULL CHECK (amount > 0), PRIMARY KEY (table_no, user_id))");
         Run("CREATE TABLE servers (server_id text PRIMARY KEY, first_table integer NOT NULL,"
-            " last_table integer NOT NULL, incarnation bigint NOT NULL, lease_until timestamptz NOT NULL)");
+            " last_table integer NOT NULL, incarnation bigint NOT NULL, lease_until timestamptz NOT NULL,"
+            " host text NOT NULL, pid bigint NOT NULL)");
         Run("CREATE TABLE seat_claims (user_id bigint PRIMARY KEY REFERENCES accounts (user_id),"
             " server_id text NOT NULL)");
         Run("DELETE FROM schema_version");
@@ -343,12 +346,12 @@ std::int64_t PostgresAccounts::StartServing(const ServerLease& lease) {
     Run("LOCK TABLE servers IN EXCLUSIVE MODE");
     const Result others =
         Run("SELECT server_id, first_table, last_table, lease_until > now(),"
-            " CEIL(EXTRACT(EPOCH FROM lease_until - now()))::bigint FROM servers"
+            " CEIL(EXTRACT(EPOCH FROM lease_until - now()))::bigint, host, pid FROM servers"
             " WHERE server_id <> $1 AND first_table <= $3::integer AND last_table >= $2::integer",
             {lease.ServerId, str(lease.FirstTable), str(lease.LastTable)});
     std::vector<std::string> gone{lease.ServerId};
     for (int row = 0; row < others.Rows(); ++row) {
-        if (others.Bool(row, 3))
+        if (others.Bool(row, 3) && !GoneFromThisHost(others.Text(row, 5), others.Int(row, 6)))
             throw TablesTaken("tables " + others.Text(row, 1) + " to " + others.Text(row, 2) +
                               " are served by " + others.Text(row, 0) + ", whose lease runs " +
                               others.Text(row, 4) + " s more");
@@ -359,9 +362,12 @@ std::int64_t PostgresAccounts::StartServing(const ServerLease& lease) {
         Run("DELETE FROM servers WHERE server_id = $1", {id});
     }
     randombytes_buf(&incarnation_, sizeof incarnation_);
-    Run("INSERT INTO servers (server_id, first_table, last_table, incarnation, lease_until)"
-        " VALUES ($1, $2::integer, $3::integer, $4::bigint, now() + $5::integer * interval '1 millisecond')",
-        {lease.ServerId, str(lease.FirstTable), str(lease.LastTable), str(incarnation_), str(lease.LeaseMs)});
+    Run("INSERT INTO servers (server_id, first_table, last_table, incarnation, lease_until, host, pid)"
+        " VALUES ($1, $2::integer, $3::integer, $4::bigint, now() + $5::integer * interval '1 millisecond', "
+        "$6,"
+        " $7::bigint)",
+        {lease.ServerId, str(lease.FirstTable), str(lease.LastTable), str(incarnation_), str(lease.LeaseMs),
+         ThisHost(), str(ThisProcess())});
     const std::int64_t refunded = RefundRange(lease.FirstTable, lease.LastTable);
     tx.Commit();
     lease_ = lease;

@@ -1,5 +1,7 @@
 #include "server/core/SqliteAccounts.h"
 
+#include "server/core/AccountsServers.h"
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -208,7 +210,8 @@ void SqliteAccounts::Upgrade() {
              " table_no INTEGER NOT NULL, user_id INTEGER NOT NULL REFERENCES accounts(user_id),"
              " amount INTEGER NOT NULL CHECK (amount > 0), PRIMARY KEY (table_no, user_id))");
         Exec("CREATE TABLE servers (server_id TEXT PRIMARY KEY, first_table INTEGER NOT NULL,"
-             " last_table INTEGER NOT NULL, incarnation INTEGER NOT NULL, lease_until INTEGER NOT NULL)");
+             " last_table INTEGER NOT NULL, incarnation INTEGER NOT NULL, lease_until INTEGER NOT NULL,"
+             " host TEXT NOT NULL, pid INTEGER NOT NULL)");
         Exec("CREATE TABLE seat_claims (user_id INTEGER PRIMARY KEY REFERENCES accounts(user_id),"
              " server_id TEXT NOT NULL)");
         Exec("DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (1)");
@@ -384,11 +387,11 @@ std::int64_t SqliteAccounts::StartServing(const ServerLease& lease) {
     const std::int64_t now = wallMs();
     std::vector<std::string> dead;
     {
-        Step st(Prepare("SELECT server_id, first_table, last_table, lease_until FROM servers"
+        Step st(Prepare("SELECT server_id, first_table, last_table, lease_until, host, pid FROM servers"
                         " WHERE server_id <> ?1 AND first_table <= ?3 AND last_table >= ?2"));
         st.Bind(1, lease.ServerId).Bind(2, lease.FirstTable).Bind(3, lease.LastTable);
         while (st.Row()) {
-            if (st.Int(3) > now)
+            if (st.Int(3) > now && !GoneFromThisHost(st.Text(4), st.Int(5)))
                 throw TablesTaken("tables " + std::to_string(st.Int(1)) + " to " + std::to_string(st.Int(2)) +
                                   " are served by " + st.Text(0) + ", whose lease runs " +
                                   std::to_string((st.Int(3) - now + 999) / 1000) + " s more");
@@ -401,13 +404,16 @@ std::int64_t SqliteAccounts::StartServing(const ServerLease& lease) {
         Step(Prepare("DELETE FROM servers WHERE server_id = ?1")).Bind(1, id).Run();
     }
     randombytes_buf(&incarnation_, sizeof incarnation_);
-    Step(Prepare("INSERT INTO servers (server_id, first_table, last_table, incarnation, lease_until)"
-                 " VALUES (?1, ?2, ?3, ?4, ?5)"))
+    Step(Prepare(
+             "INSERT INTO servers (server_id, first_table, last_table, incarnation, lease_until, host, pid)"
+             " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)"))
         .Bind(1, lease.ServerId)
         .Bind(2, lease.FirstTable)
         .Bind(3, lease.LastTable)
         .Bind(4, incarnation_)
         .Bind(5, now + lease.LeaseMs)
+        .Bind(6, ThisHost())
+        .Bind(7, ThisProcess())
         .Run();
     const std::int64_t refunded = RefundRange(lease.FirstTable, lease.LastTable);
     tx.Commit();

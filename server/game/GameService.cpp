@@ -44,6 +44,11 @@ GameService::GameService(Accounts& accounts, const Settings& settings, DeckSourc
     RegisterHandlers();
 }
 
+void GameService::ServeTables(int first, int last) {
+    firstTable_ = std::max(1, first);
+    lastTable_ = last;
+}
+
 const Table* GameService::TableOf(std::uint32_t userId) const {
     const auto u = byUser_.find(userId);
     if (u == byUser_.end()) return nullptr;
@@ -60,10 +65,11 @@ Table& GameService::TableNumbered(int number) {
 std::optional<std::pair<int, int>> GameService::FindSeat(int position) {
     const int asked = position / Table::kSeats;
     const int seat = position % Table::kSeats;
+    const int lastTable = lastTable_ ? lastTable_ : settings_.Tables;
     // Table 0 does not exist: a player at position 0 could not be told from a normal round end.
-    if (position >= Table::kSeats && asked <= settings_.Tables)
+    if (position >= Table::kSeats && asked >= firstTable_ && asked <= lastTable)
         if (const auto s = TableNumbered(asked).FreeSeat(seat)) return std::pair{asked, *s};
-    for (int t = 1; t <= settings_.Tables; ++t) {
+    for (int t = firstTable_; t <= lastTable; ++t) {
         const auto it = tables_.find(t);
         if (it == tables_.end()) return std::pair{t, position >= 0 ? seat : 0};
         if (const auto s = it->second->FreeSeat(position >= 0 ? seat : 0)) return std::pair{t, *s};
@@ -159,8 +165,14 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
         return;
     }
 
+    // Servers sharing the accounts seat a player at one of them at a time.
+    if (!accounts_.ClaimSeat(account->UserId)) {
+        Refuse(address, port, 1, "seated at another server: " + who(req->userId, address, port), nowMs, out);
+        return;
+    }
     const auto place = FindSeat(req->position);
     if (!place) {
+        accounts_.ReleaseSeat(account->UserId);
         // The client shows result 1 and offers its login again, so the player can try later.
         Refuse(address, port, 1, "every table is full for " + who(req->userId, address, port), nowMs, out);
         return;
@@ -378,6 +390,13 @@ void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason wh
     Deliver(records, out);
     byUser_.erase(s.UserId);
     sessions_.erase(key);
+    try {
+        accounts_.ReleaseSeat(s.UserId);
+    } catch (const DatabaseError& e) {
+        // The claim stays this server's until it stops or restarts: the player may only sit here.
+        LogRepeated("database claim",
+                    "the seat claim of user " + std::to_string(s.UserId) + " stays: " + e.what());
+    }
     EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
 }
 

@@ -37,6 +37,9 @@ public:
     // Answers the logins whose password checks have finished.
     void FinishLogins(std::int64_t nowMs, UdpEndpoint& out);
 
+    // Serves tables first to last (1 to the settings' Tables unless told): seats are found there.
+    void ServeTables(int first, int last);
+
     std::size_t SessionCount() const { return sessions_.size(); }
     // The table a user sits at, for tests; nullptr when the user has no session.
     const Table* TableOf(std::uint32_t userId) const;
@@ -101,6 +104,8 @@ private:
     std::unordered_map<EndpointKey, Session> sessions_;
     std::unordered_map<std::uint32_t, EndpointKey> byUser_;
     std::map<int, std::unique_ptr<Table>> tables_;
+    int firstTable_ = 1;
+    int lastTable_ = 0; // 0: the settings' Tables
     std::vector<Outgoing> pending_;
     // Each seated player's budgets of requests a second, by user id.
     TokenBuckets gifts_;
