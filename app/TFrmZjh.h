@@ -24,7 +24,6 @@
 #include <vector>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QTextBrowser;
 
@@ -33,9 +32,7 @@ namespace zjh {
 class SkinButton;
 class TD2_Button;
 class TD2_Image;
-class TD2_Lable;
 class TD2_Manager;
-class TD2_sprite;
 class TCardDeal;
 class TCardMng;
 class TChipFlight;
@@ -46,9 +43,6 @@ class TTableChat;
 class TCFG;
 class TChipsMng;
 class TEwebView;
-class TF_qipai;
-class TFT_BIPAI;
-class TFt_nomoney;
 class TfrmMainForm;
 class THeadImgMng;
 class TsSkin;
