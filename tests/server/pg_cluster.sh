@@ -37,7 +37,10 @@ start)
     exit 3
   fi
   mkdir -p "$dir"
-  [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir"
+  if [ "$(id -u)" -eq 0 ]; then
+    chown nobody:nogroup "$dir"
+    as_owner test -w "$dir" || { echo "the user nobody cannot reach $dir (a folder above it is closed)" >&2; exit 1; }
+  fi
   # nobody's home does not exist: run from a folder it can read.
   cd "$dir"
   as_owner "$bin/initdb" -D "$dir/data" -A trust -U zjh --no-sync -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
