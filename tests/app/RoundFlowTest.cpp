@@ -345,5 +345,33 @@ TEST_F(RoundFlowTest, AComparisonWritesTheResultLines) {
     EXPECT_EQ(window->View().potLabel->Caption(), "100");
 }
 
+TEST_F(RoundFlowTest, BetLabelsShowTheModelOnlyOnceItAppliesToThem) {
+    const TableView& v = window->View();
+    const auto labels = [&v] {
+        return std::vector<QString>{v.chippingLabel->Caption(), v.potLabel->Caption(),
+                                    v.openUnitLabel->Caption(), v.blindUnitLabel->Caption()};
+    };
+    using Texts = std::vector<QString>;
+    StartRound(1000, false);
+    EXPECT_EQ(labels(), (Texts{"0", "20", "20", "10"})) << "the antes, no next bet before the player's turn";
+    Feed(encode(BetMade{.amount = 30, .bettor = 12, .next = kMyPosition, .bettorCoins = 100, .pot = 50}));
+    ASSERT_NE(Common().Chipping, 0);
+    EXPECT_EQ(labels(), (Texts{QString::number(Common().Chipping), "50", "60", "30"}));
+    Feed(encode(RoundEnd{.winner = 12}));
+    EXPECT_EQ(labels(), (Texts{"0", "", "60", "30"})) << "between rounds the units stay the last round's";
+    // The next round's deal keeps the last units although the model is back at the table's.
+    Feed(encode(RoundStart{.firstPosition = 12}));
+    FinishDeal();
+    EXPECT_EQ(Common().OpenBet, 20);
+    EXPECT_EQ(labels(), (Texts{"0", "20", "60", "30"}));
+    Feed(encode(BetMade{.amount = 40, .bettor = 12, .next = 12, .bettorCoins = 100, .pot = 90}));
+    Feed(encode(RoundEnd{.winner = 12}));
+    EXPECT_EQ(labels(), (Texts{"0", "", "80", "40"}));
+    // 开始 shows the table's units while the model still holds the last round's.
+    v.actions->Ready();
+    EXPECT_EQ(Common().OpenBet, 80);
+    EXPECT_EQ(labels(), (Texts{"0", "", "20", "10"}));
+}
+
 } // namespace
 } // namespace zjh::testing
