@@ -13,10 +13,14 @@
 #include "server/core/Settings.h"
 #include "server/game/GameService.h"
 #include "server/room/RoomService.h"
+#include "tests/fuzz/RememberedHashes.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 using namespace zjh;
 using namespace zjh::server;
@@ -68,6 +72,118 @@ std::int64_t everything(Accounts& db) {
     std::fprintf(stderr, "%s: %lld, limit %lld\n", what, got, limit);
     std::abort();
 }
+
+[[noreturn]] void broken(const char* what, sqlite3* db) {
+    std::fprintf(stderr, "%s: %s\n", what, db ? sqlite3_errmsg(db) : "out of memory");
+    std::abort();
+}
+
+// The players' accounts as each input starts. Hashing their passwords and emptying the database
+// through the accounts cost more than a short input's requests, so the accounts are made once and
+// copied back for every input: the database is an in-memory one shared with a connection of the
+// fuzzer's own, which keeps a copy of every table and writes it back with statements prepared once.
+//
+// The accounts remember a password that matched, by the hash it matched, until they are emptied. So
+// that no input starts with a remembered password, each player has two hashes of the same
+// password (all players share them), and one that was remembered is replaced by the other before
+// the next input.
+class Players final {
+public:
+    Players() {
+        for (std::uint32_t id = 1; id <= players; ++id)
+            db_.Add(id, "p", kPassword, 0, id == 4 ? 1500 : 100000);
+        first_ = db_.StoredHash(1).value_or("");
+        other_ = NewPasswordHash(kPassword, db_.HashOps(), db_.HashMemory());
+        if (sqlite3_open_v2(kName, &copy_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+            broken("cannot open the accounts' copy", copy_);
+        Exec("ATTACH ':memory:' AS start");
+        std::vector<std::string> tables;
+        {
+            sqlite3_stmt* list =
+                Prepare("SELECT name FROM main.sqlite_schema WHERE type = 'table' AND name NOT "
+                        "LIKE 'sqlite_%'");
+            while (sqlite3_step(list) == SQLITE_ROW)
+                tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(list, 0)));
+            sqlite3_finalize(list);
+        }
+        restore_.push_back(Prepare("BEGIN"));
+        // This connection does not enforce foreign keys: the tables may be emptied in any order.
+        for (const std::string& t : tables)
+            restore_.push_back(Prepare(("DELETE FROM main.\"" + t + "\"").c_str()));
+        for (const std::string& t : tables) {
+            Exec(("CREATE TABLE start.\"" + t + "\" AS SELECT * FROM main.\"" + t + "\"").c_str());
+            restore_.push_back(
+                Prepare(("INSERT INTO main.\"" + t + "\" SELECT * FROM start.\"" + t + "\"").c_str()));
+        }
+        restore_.push_back(Prepare("COMMIT"));
+        setHash_ = Prepare("UPDATE main.accounts SET password_hash = ?2 WHERE user_id = ?1");
+        restoredAt_ = db_.Changes();
+    }
+    ~Players() {
+        for (sqlite3_stmt* s : restore_)
+            sqlite3_finalize(s);
+        sqlite3_finalize(setHash_);
+        sqlite3_close(copy_);
+    }
+    Players(const Players&) = delete;
+    Players& operator=(const Players&) = delete;
+
+    // The accounts as they were made, with no stake and no remembered password.
+    Accounts& Fresh() {
+        // A password is remembered only once it matched its hash.
+        if (PasswordsMatched() != matched_) {
+            matched_ = PasswordsMatched();
+            for (std::uint32_t id = 1; id <= players; ++id)
+                if (db_.RememberedLogin(id, kPassword)) otherHash_[id] = !otherHash_[id];
+        }
+        // Most inputs write nothing: then nothing needs copying back.
+        if (db_.Changes() != restoredAt_) {
+            for (sqlite3_stmt* s : restore_)
+                Run(s);
+            restoredAt_ = db_.Changes();
+            storedOther_ = {};
+        }
+        for (std::uint32_t id = 1; id <= players; ++id)
+            if (otherHash_[id] != storedOther_[id]) {
+                const std::string& hash = otherHash_[id] ? other_ : first_;
+                sqlite3_bind_int64(setHash_, 1, id);
+                sqlite3_bind_text(setHash_, 2, hash.data(), static_cast<int>(hash.size()), SQLITE_STATIC);
+                Run(setHash_);
+                storedOther_[id] = otherHash_[id];
+            }
+        return db_;
+    }
+
+private:
+    void Run(sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        if (rc != SQLITE_DONE) broken("cannot restore the accounts", copy_);
+    }
+    void Exec(const char* sql) {
+        if (sqlite3_exec(copy_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) broken(sql, copy_);
+    }
+    sqlite3_stmt* Prepare(const char* sql) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(copy_, sql, -1, &s, nullptr) != SQLITE_OK) broken(sql, copy_);
+        return s;
+    }
+
+    static constexpr const char* kName = "file:zjh-fuzz-accounts?mode=memory&cache=shared";
+    static constexpr const char* kPassword = "pw";
+    Accounts db_{kName, Accounts::HashCost::Minimal};
+    // The hash every account was made with, and the other one.
+    std::string first_;
+    std::string other_;
+    // Which hash each account is to have, and which it has.
+    std::array<bool, players + 1> otherHash_{};
+    std::array<bool, players + 1> storedOther_{};
+    std::int64_t restoredAt_ = 0;
+    sqlite3* copy_ = nullptr;
+    std::vector<sqlite3_stmt*> restore_;
+    sqlite3_stmt* setHash_ = nullptr;
+    std::uint64_t matched_ = PasswordsMatched();
+};
 
 wire::Bytes gameRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::int32_t key) {
     const std::int32_t position = 6 + static_cast<std::int32_t>(user) - 1;
@@ -130,14 +246,20 @@ wire::Bytes roomRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::in
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // The shared in-memory database is named by a URI; without this it would be a file of that name.
+    if (sqlite3_config(SQLITE_CONFIG_URI, 1) != SQLITE_OK) {
+        std::fprintf(stderr, "SQLite would not take URI names\n");
+        std::abort();
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SetLogEnabled(false);
     static const Settings settings;
-    // Opening a database costs more than a short input's requests: one is emptied for each input.
-    static Accounts db(":memory:", Accounts::HashCost::Minimal);
-    db.Clear();
-    for (std::uint32_t id = 1; id <= players; ++id)
-        db.Add(id, "p", "pw", 0, id == 4 ? 1500 : 100000);
+    static Players made;
+    Accounts& db = made.Fresh();
     const std::int64_t start = everything(db);
     Guards guards(settings, db);
     GameService game(db, settings, {}, &guards);
