@@ -13,6 +13,11 @@ inline constexpr milliseconds kLoginReplyWait{15000};
 inline constexpr milliseconds kLeaveToFold{200};
 // How often the player's own countdown is watched while the fold button is up.
 inline constexpr milliseconds kTurnWatch{500};
+// After a heartbeat, how long nothing at all may come from the game server before the line is
+// taken as dropped. The server answers a seated client's heartbeat at once.
+inline constexpr milliseconds kLinkQuietWait{5000};
+// Between two logins while the line is down, until one is answered.
+inline constexpr milliseconds kComebackRetry{2000};
 // Seconds on the player's countdown at which the warning sound plays.
 inline constexpr int kTurnWarningSeconds = 10;
 

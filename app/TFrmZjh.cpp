@@ -7,6 +7,7 @@
 #include "app/TRoundFlow.h"
 #include "app/TTableChat.h"
 #include "app/TableBoxes.h"
+#include "app/TableComeback.h"
 #include "platform/gui/Fonts.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/SkinButton.h"
@@ -152,6 +153,8 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     view_.round = round_.get();
     view_.actions = actions_.get();
     view_.chat = tableChat_.get();
+    comeback_ = std::make_unique<TableComeback>(
+        view_, [this] { return link_.Arrivals(); }, [this] { ProbeLogin(); });
     complete_ = true;
     Wire();
 
@@ -243,6 +246,11 @@ void TFrmZjh::Wire() {
         CloseTable(false);
     };
     round->OnSeatLost = [this](LeaveReason why) { SeatLost(why); };
+    // An action's answer goes to the whole table: a heartbeat right after it finds a line that
+    // dropped in the player's own turn, when the table is quiet.
+    link_.OnRequestSent = [this] {
+        if (loggedIn_ && !loginInFlight_) Beat();
+    };
     room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
                            std::int32_t receiverCoins) {
         OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
@@ -363,6 +371,7 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
                 // Until a login is accepted, and again after the seat is lost, the table is no
                 // one's: what the server sent for the old seat is dropped.
                 if (!loggedIn_ && gameCode(r) != static_cast<std::int32_t>(GameCode::LoginReply)) return;
+                if (comeback_->Drops(r)) return;
                 dispatch_.Dispatch(r);
             },
             LogApp());
@@ -377,14 +386,29 @@ void TFrmZjh::AwaitLoginReply() {
     heartbeat_.Start(FirstSend::Now);
 }
 
-void TFrmZjh::ConnectRoom() {
-    if (std::exchange(roomConnected_, true)) return;
+void TFrmZjh::Beat() {
+    link_.SendHeartbeat();
+    if (comeback_ && loggedIn_ && !loginInFlight_) comeback_->HeartbeatSent();
+}
+
+void TFrmZjh::ProbeLogin() {
+    // The heartbeat goes first: a server that ended the seat meanwhile answers it with "no
+    // session" before it seats the login afresh.
+    link_.SendHeartbeat();
+    link_.SendLogin(link_.UserId, view_.myPosition, link_.Password);
+    loginResult_.reset();
+    loginInFlight_ = true;
+}
+
+void TFrmZjh::ConnectRoom(bool again) {
+    if (std::exchange(roomConnected_, true) && !again) return;
     // The room service listens 5000 ports above the game server, on the same address.
     room_->Connect(link_.ServerAddress, static_cast<std::uint16_t>(link_.ServerPort + 5000),
                    link_.TableNumber, link_.UserId, link_.Password);
 }
 
 void TFrmZjh::SeatLost(LeaveReason why) {
+    comeback_->Stop();
     if (!loggedIn_) return;
     loggedIn_ = false;
     heartbeat_.Stop();
@@ -418,16 +442,22 @@ void TFrmZjh::SendLaunchLogin(const LaunchArgument& launch) {
 
 void TFrmZjh::OnLoginReply(const LoginReply& r) {
     // Only the answer to a login this client sent counts: once seated, a second reply (repeated,
-    // late or forged) would replace the table key or close the table.
-    if (!loginInFlight_) {
+    // late or forged) would replace the table key or close the table. The one exception carries
+    // the table key: a second answer to the logins of a comeback, which rebuilds the table again.
+    const bool repeated = !loginInFlight_ && loggedIn_ && comeback_->Repeats(r, link_.TableKey);
+    if (!loginInFlight_ && !repeated) {
         qCDebug(LogApp) << "dropped a login reply while no login was waiting for one";
         return;
     }
     if (r.result > 2) return;
+    const TableComeback::Answer answer = repeated ? TableComeback::Answer::Rebuild : comeback_->Answered(r);
+    const bool comeback = answer != TableComeback::Answer::Fresh;
     loginInFlight_ = false;
     loginWait_.stop();
     loginResult_ = r.result;
     if (r.result == 0) {
+        // Back after a dropped line: the records that follow show the table and its round anew.
+        if (comeback) round_->ResetTable();
         loggedIn_ = true;
         link_.TableKey = r.tableKey;
         view_.myRecord = r.player;
@@ -438,7 +468,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
         round_->ShowBets();
         tableChat_->FillGiftButtons(r.gifts);
         tableChat_->FillGiftCounts();
-        ConnectRoom();
+        ConnectRoom(comeback);
         show();
         move(x(), 0);
         // Nothing on screen needs the sounds: their loading thread starts once the window is up
@@ -448,6 +478,8 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
             Wave();
             releaseFreeMemory();
         });
+        // The server had ended the seat while the line was down: the login found a new one.
+        if (answer == TableComeback::Answer::SeatGone) SeatLost(LeaveReason::Silent);
         return;
     }
     if (r.result == 1) {

@@ -51,6 +51,7 @@ class TZjhEndScreen;
 class TZjhUser;
 class TZjhWave;
 class BandedBackground;
+class TableComeback;
 
 class TFrmZjh final : public QWidget {
 public:
@@ -90,6 +91,8 @@ public:
     // What the table shows and the helpers that drive it.
     TableView& View() { return view_; }
     const TableView& View() const { return view_; }
+    // Coming back after a dropped line.
+    TableComeback& Comeback() const { return *comeback_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -120,8 +123,13 @@ private:
     void SitAgain();
     // A login went out: its answer is awaited (for at most the login wait) and the heartbeat runs.
     void AwaitLoginReply();
-    // The room service is joined once, with the first login the game server accepts.
-    void ConnectRoom();
+    // The room service is joined with the first login the game server accepts, and `again` after
+    // a dropped line, which may have outlasted the room's session.
+    void ConnectRoom(bool again = false);
+    // The heartbeat, watched for an answer while seated with no login waiting.
+    void Beat();
+    // While the line is down: the heartbeat with the old table key, then the login again.
+    void ProbeLogin();
 
     QString appDir_;
     QString skinDir_;
@@ -181,8 +189,9 @@ private:
     TZjhNet link_;
     GameDispatcher<> dispatch_;
     std::unique_ptr<QueuePoll> poll_;
-    HeartbeatTimer heartbeat_{[this] { link_.SendHeartbeat(); }};
+    HeartbeatTimer heartbeat_{[this] { Beat(); }};
     QTimer loginWait_;
+    std::unique_ptr<TableComeback> comeback_;
 };
 
 } // namespace zjh
