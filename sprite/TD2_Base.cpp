@@ -15,7 +15,10 @@ TD2_Base::~TD2_Base() {
 }
 
 void TD2_Base::PlaceAt(const TFloatRect& rect) {
-    location_ = AdjustLocation(rect);
+    const TFloatRect adjusted = AdjustLocation(rect);
+    // The table lays itself out again at every round start; what stays where it is is not repainted.
+    if (adjusted == location_) return;
+    location_ = adjusted;
     Changed();
 }
 

@@ -27,7 +27,7 @@ public:
 
     // The rectangle as stored, default (0, 0, 64, 64).
     const TFloatRect& Location() const { return location_; }
-    // Passes `rect` through AdjustLocation, stores the result and repaints.
+    // Passes `rect` through AdjustLocation, stores the result and repaints when it moved or resized.
     void PlaceAt(const TFloatRect& rect);
 
     // Integer views, rounded with halves to even. Width and Height may be negative.

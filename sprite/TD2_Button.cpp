@@ -37,11 +37,13 @@ void TD2_Button::LoadFromFile(const QString& fileName, int frameCount) {
 }
 
 void TD2_Button::SetFont(const QFont& font) {
+    if (font == font_) return;
     font_ = font;
     Changed();
 }
 
 void TD2_Button::SetFontColor(const QColor& color) {
+    if (color == fontColor_) return;
     fontColor_ = color;
     Changed();
 }
@@ -53,6 +55,7 @@ TFloatRect TD2_Button::AdjustLocation(const TFloatRect& r) {
 }
 
 void TD2_Button::SetState(TButtonState state) {
+    if (state == state_) return;
     state_ = state;
     Changed();
 }

@@ -18,6 +18,8 @@ void fire(const TD2_Image::TMouseEvent& callback, TD2_Image* sender, TMouseButto
 TD2_Image::TD2_Image(TD2_Layers& layers) : TD2_Base(layers) {}
 
 void TD2_Image::SetBitmap(const QImage& bitmap) {
+    // The same picture again (a shared copy) changes nothing on the screen.
+    if (bitmap.cacheKey() == bitmap_.cacheKey()) return;
     bitmap_ = bitmap;
     Changed();
 }

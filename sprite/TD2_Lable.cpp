@@ -12,26 +12,31 @@ TD2_Lable::TD2_Lable(TD2_Layers& layers) : TD2_Base(layers), font_(kSongFace) {
 }
 
 void TD2_Lable::SetFont(const QFont& font) {
+    if (font == font_) return;
     font_ = font;
     Changed();
 }
 
 void TD2_Lable::SetFontSize(int points) {
-    if (points > 0) font_.setPointSize(points);
+    if (points <= 0 || points == font_.pointSize()) return;
+    font_.setPointSize(points);
     Changed();
 }
 
 void TD2_Lable::SetFontColor(const QColor& color) {
+    if (color == fontColor_) return;
     fontColor_ = color;
     Changed();
 }
 
 void TD2_Lable::SetAALevel(int level) {
+    if (level == aaLevel_) return;
     aaLevel_ = level;
     Changed();
 }
 
 void TD2_Lable::SetAlignment(std::uint8_t alignment) {
+    if (alignment == alignment_) return;
     alignment_ = alignment;
     Changed();
 }

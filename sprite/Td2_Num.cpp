@@ -31,13 +31,15 @@ void Td2_Num::LoadFromFile(const QString& fileName) {
 }
 
 void Td2_Num::SetValue(int value) {
+    const bool same = value == value_;
     value_ = value;
     SetWidth(static_cast<int>(decimal(value).size()) * digitWidth_);
     SetHeight(digitHeight_);
-    Changed();
+    if (!same) Changed();
 }
 
 void Td2_Num::SetAlignment(std::uint8_t alignment) {
+    if (alignment == alignment_) return;
     alignment_ = alignment;
     Changed();
 }
