@@ -208,23 +208,33 @@ const QImage& TD2_Manager::Buffer() {
 }
 
 void TD2_Manager::Paint(QPainter& p, const QRegion& region) {
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : region)
-        p.fillRect(r, color_);
-    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.setClipRegion(region);
+    TD2_Layers::Walk walk(layers_);
+    touched_.clear();
     const QRect bounds = region.boundingRect();
     const bool single = region.rectCount() == 1;
-    TD2_Layers::Walk walk(layers_);
     for (int i = 0; i < layers_.Count(); ++i) {
         TD2_Base* layer = layers_.Items(i);
         if (!layer->Visible() || layer->painted_.isEmpty()) continue;
         if (!bounds.intersects(layer->painted_)) continue;
         if (!single && !region.intersects(layer->painted_)) continue;
-        p.save();
-        layer->Paint(p);
-        p.restore();
+        touched_.push_back(layer);
     }
+    // One rectangle at a time: under a plain rectangular clip the raster engine blends each picture
+    // straight, where a clip of many rectangles sends it through span lists that it hands to helper
+    // threads once they are long, a thread wake-up for every picture.
+    for (const QRect& r : region) {
+        p.setClipRect(r);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(r, color_);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        for (TD2_Base* layer : touched_) {
+            if (!r.intersects(layer->painted_)) continue;
+            p.save();
+            layer->Paint(p);
+            p.restore();
+        }
+    }
+    touched_.clear();
 }
 
 // The window's own back buffer keeps the picture between paints, so only the parts asked for are

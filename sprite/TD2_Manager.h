@@ -87,6 +87,7 @@ private:
 
     QRegion lastComposed_;
     std::vector<TD2_Base*> pending_;
+    std::vector<TD2_Base*> touched_; // of the paint under way; kept to spare an allocation per paint
     // Paints and painted pixels since start, written to the error output at most once a second;
     // kept only when ZJH_PAINT_STATS is set, for the playing benchmark.
     struct PaintStats {
