@@ -11,7 +11,8 @@
 #   WINDOWS (default 2) playing windows after the sitting one.
 #   PLAY_WINDOW_SECONDS (default 60) the length of a window; PLAY_THINK_MS (default 800) the bots'
 #   pause before each move; PLAY_EVERY (default 2) seconds between two presses of the buttons;
-#   PLAY_TURN follow (default) or wait; PLAY_SIZE (default 1023x670) the window's size.
+#   PLAY_TURN follow (default) or wait; PLAY_SIZE (default 1023x670) the window's size; PLAY_LOG, a
+#   file that gets the client's output (with its paint counts once a second) at the end.
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 windows=${2:-2}
@@ -25,7 +26,9 @@ ini=$bin/zjh/skin/form_main.ini
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -z "${PLAY_LOG:-}" ] || cp "$work/client.log" "$PLAY_LOG" 2>/dev/null || true
+  # Last started first: the player and the client go before the display they use.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
