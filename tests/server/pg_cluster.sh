@@ -7,6 +7,8 @@
 #                                        a test that crashes leaves nothing running
 #   pg_cluster.sh stop DIR               stops the cluster and removes DIR
 #
+# ZJH_PG_DURABLE=1 keeps PostgreSQL's writes durable (for benchmarks); tests go without.
+#
 # initdb refuses to run as root, so as root the cluster belongs to the user nobody. Exit status 3
 # means PostgreSQL is not installed.
 set -euo pipefail
@@ -45,10 +47,12 @@ start)
   cd "$dir"
   as_owner "$bin/initdb" -D "$dir/data" -A trust -U zjh --no-sync -E UTF8 --no-locale >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  # Only the socket in DIR: nothing listens on a port; durability is of no use to a test.
-  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-k $dir -c listen_addresses= -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
-    start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+  # Only the socket in DIR: nothing listens on a port. Durability is of no use to a test; a
+  # benchmark asks for it with ZJH_PG_DURABLE=1.
+  options="-k $dir -c listen_addresses="
+  [ -z "${ZJH_PG_DURABLE:-}" ] && options+=" -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 -o "$options" start >/dev/null ||
+    { cat "$dir/server.log" >&2; exit 1; }
   if [ -n "${3:-}" ]; then
     watched=$3
     setsid bash -c "while kill -0 $watched 2>/dev/null; do sleep 1; done; '$0' stop '$dir'" \
