@@ -51,7 +51,7 @@ SettingsDialog::SettingsDialog(TZjhWave& wave, TableOptions& options, QWidget* p
     volume_->setTracking(false);
     level_ = new QLabel(this);
     level_->setMinimumWidth(level_->fontMetrics().horizontalAdvance(QStringLiteral("100%")));
-    mute_ = AddBox(QStringLiteral("静音"), "SoundMute", !wave.SoundOn(), &SettingsDialog::ApplyMute);
+    mute_ = AddBox(QStringLiteral("静音（M）"), "SoundMute", !wave.SoundOn(), &SettingsDialog::ApplyMute);
     roundLog_ = AddBox(QStringLiteral("在聊天中记录每一步"), "RoundLog", options.RoundLog(),
                        &SettingsDialog::ApplyRoundLog);
     turnAlert_ = AddBox(QStringLiteral("轮到我时提醒（窗口在后面时）"), "TurnAlert", options.TurnAlert(),
