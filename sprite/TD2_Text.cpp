@@ -72,7 +72,8 @@ TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, cons
     // the alpha of one output pixel.
     QFont big = crisp(font);
     big.setPointSizeF((font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * k);
-    QImage sample(out.width() * k, out.height() * k, QImage::Format_ARGB32_Premultiplied);
+    // Only the coverage counts: one byte a sample keeps the large sample picture a quarter the size.
+    QImage sample(out.width() * k, out.height() * k, QImage::Format_Alpha8);
     if (sample.isNull()) return {};
     sample.setDotsPerMeterX(kDotsPerMeter96);
     sample.setDotsPerMeterY(kDotsPerMeter96);
@@ -93,9 +94,9 @@ TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, cons
         for (int ox = 0; ox < out.width(); ++ox) {
             int sum = 0;
             for (int sy = 0; sy < k; ++sy) {
-                const auto* src = reinterpret_cast<const QRgb*>(sample.constScanLine(oy * k + sy)) + ox * k;
+                const uchar* src = sample.constScanLine(oy * k + sy) + ox * k;
                 for (int sx = 0; sx < k; ++sx)
-                    sum += qAlpha(src[sx]);
+                    sum += src[sx];
             }
             const int a = (sum + area / 2) / area;
             dst[ox] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
