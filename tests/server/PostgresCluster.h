@@ -61,8 +61,8 @@ private:
             return std::nullopt;
         }
         ownDir_ = folder;
-        const std::string command = std::string(ZJH_PG_CLUSTER) + " start " + ownDir_ + " " +
-                                    std::to_string(::getpid()) + " 2>&1";
+        const std::string command =
+            std::string(ZJH_PG_CLUSTER) + " start " + ownDir_ + " " + std::to_string(::getpid()) + " 2>&1";
         std::string out;
         FILE* p = ::popen(command.c_str(), "r");
         std::array<char, 512> chunk{};
