@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <sodium.h>
@@ -275,7 +276,7 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     LogLine("serving: game " + o.address + ":" + std::to_string(gamePort) + ", room " + o.address + ":" +
             std::to_string(roomPort) + ", media +1 and +2, tables " + std::to_string(firstTable) + " to " +
             std::to_string(lastTable) + " as " + lease.ServerId + ", database " + accounts.Description());
-    std::array<std::uint8_t, 2048> buffer{};
+    const auto inbox = std::make_unique<UdpEndpoint::Inbox>();
     std::int64_t lastTick = 0;
     std::int64_t lastRenewal = nowMs();
     bool tablesLost = false;
@@ -295,31 +296,40 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             roomService.SetNow(now);
             guarded("room login", [&] { roomService.FinishLogins(room); });
         }
-        // Bounded batches keep one busy port from starving the other and the clock.
-        for (int i = 0; i < 256; ++i) {
-            const auto got = game.Receive(buffer);
-            if (!got) break;
-            guarded("game request", [&] {
-                gameService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), now,
-                                       game);
-            });
+        // Bounded batches keep one busy port from starving the other and the clock. Each batch is
+        // taken in one system call and its replies go out in one when it is done.
+        for (int i = 0; i < 8; ++i) {
+            const std::size_t n = game.ReceiveMany(*inbox);
+            if (n == 0) break;
+            const UdpEndpoint::Held held(game);
+            for (std::size_t k = 0; k < n; ++k)
+                guarded("game request", [&] {
+                    gameService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k), now,
+                                           game);
+                });
         }
         roomService.SetNow(now);
-        for (int i = 0; i < 256; ++i) {
-            const auto got = room.Receive(buffer);
-            if (!got) break;
-            guarded("room request", [&] {
-                roomService.OnDatagram(got->Address, got->Port, std::span(buffer.data(), got->Size), room);
-            });
+        for (int i = 0; i < 8; ++i) {
+            const std::size_t n = room.ReceiveMany(*inbox);
+            if (n == 0) break;
+            const UdpEndpoint::Held held(room);
+            for (std::size_t k = 0; k < n; ++k)
+                guarded("room request", [&] {
+                    roomService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k),
+                                           room);
+                });
         }
         for (std::size_t slot = 0; slot < media.size(); ++slot) {
-            for (int i = 0; media[slot].IsBound() && i < 256; ++i) {
-                const auto got = media[slot].Receive(buffer);
-                if (!got) break;
-                guarded("media", [&] {
-                    roomService.OnMediaDatagram(static_cast<std::uint8_t>(slot + 1), got->Address, got->Port,
-                                                std::span(buffer.data(), got->Size), media[slot]);
-                });
+            for (int i = 0; media[slot].IsBound() && i < 8; ++i) {
+                const std::size_t n = media[slot].ReceiveMany(*inbox);
+                if (n == 0) break;
+                const UdpEndpoint::Held held(media[slot]);
+                for (std::size_t k = 0; k < n; ++k)
+                    guarded("media", [&] {
+                        roomService.OnMediaDatagram(static_cast<std::uint8_t>(slot + 1),
+                                                    inbox->From[k].Address, inbox->From[k].Port,
+                                                    inbox->Bytes(k), media[slot]);
+                    });
             }
         }
         if (now - lastTick >= 100) {

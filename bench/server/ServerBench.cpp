@@ -15,7 +15,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +28,14 @@ using namespace zjh::server;
 namespace {
 
 constexpr std::uint32_t loopback = 16777343;
+
+// Keeps the calling thread to one processor.
+void pinTo(int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(std::max(0, cpu), &set);
+    ::pthread_setaffinity_np(::pthread_self(), sizeof set, &set);
+}
 
 // Sends nothing: the dispatch benchmark measures the service, not the kernel.
 class NullEndpoint final : public UdpEndpoint {
@@ -116,12 +127,17 @@ void BM_DispatchChatRelay(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchChatRelay);
 
-// The game service on its own thread behind a real socket, polled as zjh-server polls it.
+// The game service on its own thread behind a real socket, polled as zjh-server polls it: one
+// datagram a system call, or (batched) up to a batch in and out of one call each. The thread keeps
+// to the last processor, so that its figures are one core's.
 class ServerThread {
 public:
-    ServerThread(Accounts& db, const Settings& settings) : service_(db, settings) {
+    ServerThread(Accounts& db, const Settings& settings, bool batched = true) : service_(db, settings) {
         socket_.Bind(loopback, 0);
-        thread_ = std::thread([this] { Run(); });
+        thread_ = std::thread([this, batched] {
+            pinTo(static_cast<int>(std::thread::hardware_concurrency()) - 1);
+            batched ? RunBatched() : Run();
+        });
     }
     ~ServerThread() {
         stop_ = true;
@@ -137,6 +153,19 @@ private:
             ::poll(&p, 1, 20);
             while (const auto got = socket_.Receive(buf))
                 service_.OnDatagram(got->Address, got->Port, std::span(buf.data(), got->Size), 1, socket_);
+        }
+    }
+    void RunBatched() {
+        const auto inbox = std::make_unique<UdpEndpoint::Inbox>();
+        while (!stop_) {
+            pollfd p{socket_.Fd(), POLLIN, 0};
+            ::poll(&p, 1, 20);
+            while (const std::size_t n = socket_.ReceiveMany(*inbox)) {
+                const UdpEndpoint::Held held(socket_);
+                for (std::size_t i = 0; i < n; ++i)
+                    service_.OnDatagram(inbox->From[i].Address, inbox->From[i].Port, inbox->Bytes(i), 1,
+                                        socket_);
+            }
         }
     }
     GameService service_;
@@ -174,7 +203,7 @@ void report(benchmark::State& state, std::vector<double>& micros) {
 
 // One logged-in player and an empty table chat line, which the server echoes to its sender alone.
 struct EchoSetup {
-    EchoSetup() {
+    explicit EchoSetup(bool batched) : server(db, settings, batched) {
         db.Add(1, "p", "pw", 0, 100000);
         client.Send(encode(LoginRequest{1, "pw", 6}));
         const auto key = decode<LoginReply>(client.Wait(GameCode::LoginReply))->tableKey;
@@ -184,14 +213,15 @@ struct EchoSetup {
     const bool quiet = (SetLogEnabled(false), true);
     const Settings settings = benchSettings();
     Accounts db{":memory:", Accounts::HashCost::Minimal};
-    ServerThread server{db, settings};
+    ServerThread server;
     Client client{server.Port()};
     wire::Bytes line;
 };
 
-// An empty table chat line comes back to its sender alone: a reply without a database write.
+// An empty table chat line comes back to its sender alone: a reply without a database write. The
+// argument: 0 the server takes one datagram a system call, 1 a batch.
 void BM_RoundTripChatEcho(benchmark::State& state) {
-    EchoSetup setup;
+    EchoSetup setup(state.range(0) != 0);
     Client& c = setup.client;
     const wire::Bytes& line = setup.line;
     std::vector<double> micros;
@@ -204,27 +234,45 @@ void BM_RoundTripChatEcho(benchmark::State& state) {
     }
     report(state, micros);
 }
-BENCHMARK(BM_RoundTripChatEcho)->UseRealTime();
+BENCHMARK(BM_RoundTripChatEcho)->Arg(0)->Arg(1)->UseRealTime();
 
 // Requests in flight 64 at a time: how many datagrams per second the server loop takes in and
-// answers through real sockets.
+// answers through real sockets, the server on one processor. The client sends and takes them in
+// batches, so that the server, not the client, sets the pace. The argument as above.
 void BM_LoopbackEchoThroughput(benchmark::State& state) {
-    EchoSetup setup;
+    EchoSetup setup(state.range(0) != 0);
     Client& c = setup.client;
     const wire::Bytes& line = setup.line;
+    pinTo(0);
+    const auto inbox = std::make_unique<UdpEndpoint::Inbox>();
     constexpr int batch = 64;
     std::int64_t answered = 0;
     for (auto _ : state) {
-        for (int i = 0; i < batch; ++i)
-            c.Send(line);
-        for (int i = 0; i < batch; ++i)
-            if (!c.Wait(GameCode::TableChat).empty()) ++answered;
+        {
+            const UdpEndpoint::Held held(c.socket);
+            for (int i = 0; i < batch; ++i)
+                c.Send(line);
+        }
+        std::int64_t got = 0;
+        while (got < batch) {
+            pollfd p{c.socket.Fd(), POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) break;
+            // Only the echoes count: the login's other records may still come.
+            while (const std::size_t n = c.socket.ReceiveMany(*inbox))
+                for (std::size_t i = 0; i < n; ++i)
+                    if (const auto bytes = inbox->Bytes(i);
+                        bytes.size() >= 4 && static_cast<std::int32_t>(wire::getU32(bytes, 0)) ==
+                                                 static_cast<std::int32_t>(GameCode::TableChat))
+                        ++got;
+        }
+        answered += got;
     }
     if (answered != batch * static_cast<std::int64_t>(state.iterations()))
         state.SkipWithError("echoes were lost");
+    // Each answered request is one datagram in and one out.
     state.SetItemsProcessed(answered);
 }
-BENCHMARK(BM_LoopbackEchoThroughput)->UseRealTime();
+BENCHMARK(BM_LoopbackEchoThroughput)->Arg(0)->Arg(1)->UseRealTime();
 
 // Two players follow in turn; each bet is staked in the database (one durable commit on a file,
 // or in the PostgreSQL database ZJH_BENCH_DB names, which it empties) before BetMade goes out.

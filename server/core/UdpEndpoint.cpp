@@ -1,11 +1,13 @@
 #include "server/core/UdpEndpoint.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -71,6 +73,11 @@ std::uint16_t UdpEndpoint::LocalPort() const {
 
 bool UdpEndpoint::Send(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) return false;
+    if (holds_ > 0) {
+        queued_.push_back({address, port, queuedBytes_.size(), bytes.size()});
+        queuedBytes_.insert(queuedBytes_.end(), bytes.begin(), bytes.end());
+        return queued_.size() < kBatch || Flush();
+    }
     const sockaddr_in sa = makeSockaddr(address, port);
     const ssize_t n =
         ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&sa), sizeof sa);
@@ -93,6 +100,73 @@ std::optional<ReceivedFrom> UdpEndpoint::Receive(std::span<std::uint8_t> buffer)
         if (len < sizeof sa || sa.sin_family != AF_INET) continue;
         return ReceivedFrom{fromInAddr(sa.sin_addr), ntohs(sa.sin_port), static_cast<std::size_t>(n)};
     }
+}
+
+bool UdpEndpoint::Flush() {
+    std::array<sockaddr_in, kBatch> to{};
+    std::array<iovec, kBatch> data{};
+    std::array<mmsghdr, kBatch> messages{};
+    bool allSent = true;
+    for (std::size_t first = 0; first < queued_.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, queued_.size() - first);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Queued& q = queued_[first + i];
+            to[i] = makeSockaddr(q.Address, q.Port);
+            data[i] = {queuedBytes_.data() + q.Offset, q.Size};
+            messages[i] = {};
+            messages[i].msg_hdr.msg_name = &to[i];
+            messages[i].msg_hdr.msg_namelen = sizeof to[i];
+            messages[i].msg_hdr.msg_iov = &data[i];
+            messages[i].msg_hdr.msg_iovlen = 1;
+        }
+        for (std::size_t sent = 0; sent < count;) {
+            const int n = ::sendmmsg(fd_, messages.data() + sent, static_cast<unsigned>(count - sent), 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                // The kernel refused the next one (a full send buffer, say): it is dropped, as Send
+                // would drop it, and the rest still go.
+                allSent = false;
+                ++sent;
+                continue;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+    queued_.clear();
+    queuedBytes_.clear();
+    return allSent;
+}
+
+std::size_t UdpEndpoint::ReceiveMany(Inbox& inbox) {
+    if (fd_ < 0) return 0;
+    std::array<sockaddr_in, kBatch> from{};
+    std::array<iovec, kBatch> data{};
+    std::array<mmsghdr, kBatch> messages{};
+    for (std::size_t i = 0; i < kBatch; ++i) {
+        data[i] = {inbox.Buffers[i].data(), inbox.Buffers[i].size()};
+        messages[i].msg_hdr.msg_name = &from[i];
+        messages[i].msg_hdr.msg_namelen = sizeof from[i];
+        messages[i].msg_hdr.msg_iov = &data[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    int n = -1;
+    for (;;) {
+        n = ::recvmmsg(fd_, messages.data(), kBatch, MSG_DONTWAIT, nullptr);
+        if (n >= 0) break;
+        // As in Receive: an earlier send's fate is not a datagram.
+        if (errno == EINTR || errno == ECONNREFUSED || errno == EHOSTUNREACH || errno == ENETUNREACH)
+            continue;
+        return 0;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        const msghdr& h = messages[i].msg_hdr;
+        if (h.msg_namelen < sizeof from[i] || from[i].sin_family != AF_INET) continue;
+        if (kept != i) inbox.Buffers[kept] = inbox.Buffers[i];
+        inbox.From[kept++] = {fromInAddr(from[i].sin_addr), ntohs(from[i].sin_port),
+                              static_cast<std::size_t>(messages[i].msg_len)};
+    }
+    return kept;
 }
 
 } // namespace zjh::server

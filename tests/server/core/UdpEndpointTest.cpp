@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <poll.h>
+#include <vector>
 
 namespace zjh::server {
 namespace {
@@ -49,6 +51,53 @@ TEST(UdpEndpoint, BindingATakenPortThrowsAndAnUnboundEndpointSendsNothing) {
     EXPECT_FALSE(b.IsBound());
     const std::array<std::uint8_t, 1> one{7};
     EXPECT_FALSE(b.Send(loopback, a.LocalPort(), one));
+}
+
+TEST(UdpEndpoint, ABatchIsTakenInOneCallInOrderAndHeldSendsGoOutInOrderWhenTheHoldEnds) {
+    UdpEndpoint a, b;
+    a.Bind(loopback, 0);
+    b.Bind(loopback, 0);
+    auto inbox = std::make_unique<UdpEndpoint::Inbox>();
+    EXPECT_EQ(b.ReceiveMany(*inbox), 0u) << "nothing waits yet and the socket must not block";
+
+    // More than one batch, held: nothing leaves until the hold ends (past a full batch, one batch
+    // does), and then everything in the order sent.
+    constexpr std::size_t count = UdpEndpoint::kBatch + 8;
+    {
+        const UdpEndpoint::Held held(a);
+        for (std::size_t i = 0; i < UdpEndpoint::kBatch - 1; ++i) {
+            const std::array<std::uint8_t, 2> msg{static_cast<std::uint8_t>(i), 0xAB};
+            ASSERT_TRUE(a.Send(loopback, b.LocalPort(), msg));
+        }
+        pollfd p{b.Fd(), POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 50), 0) << "a held datagram left early";
+        for (std::size_t i = UdpEndpoint::kBatch - 1; i < count; ++i) {
+            const std::array<std::uint8_t, 2> msg{static_cast<std::uint8_t>(i), 0xAB};
+            ASSERT_TRUE(a.Send(loopback, b.LocalPort(), msg));
+        }
+    }
+    std::vector<std::uint8_t> order;
+    while (order.size() < count && waitReadable(b)) {
+        const std::size_t n = b.ReceiveMany(*inbox);
+        ASSERT_LE(n, UdpEndpoint::kBatch);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(inbox->From[i].Address, loopback);
+            EXPECT_EQ(inbox->From[i].Port, a.LocalPort());
+            ASSERT_EQ(inbox->Bytes(i).size(), 2u);
+            order.push_back(inbox->Bytes(i)[0]);
+        }
+    }
+    std::vector<std::uint8_t> sent(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sent[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(order, sent);
+
+    // A datagram longer than a batch's buffer is cut to it, never written past it.
+    const std::vector<std::uint8_t> big(UdpEndpoint::kMaxDatagram + 100, 7);
+    ASSERT_TRUE(a.Send(loopback, b.LocalPort(), big));
+    ASSERT_TRUE(waitReadable(b));
+    ASSERT_EQ(b.ReceiveMany(*inbox), 1u);
+    EXPECT_EQ(inbox->From[0].Size, UdpEndpoint::kMaxDatagram);
 }
 
 } // namespace
