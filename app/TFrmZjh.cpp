@@ -249,6 +249,7 @@ void TFrmZjh::Wire() {
     // An action's answer goes to the whole table: a heartbeat right after it finds a line that
     // dropped in the player's own turn, when the table is quiet.
     link_.OnRequestSent = [this] {
+        comeback_->ActionSent();
         if (loggedIn_ && !loginInFlight_) Beat();
     };
     room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
@@ -371,7 +372,7 @@ bool TFrmZjh::LogIn(const std::optional<LaunchArgument>& launch) {
                 // Until a login is accepted, and again after the seat is lost, the table is no
                 // one's: what the server sent for the old seat is dropped.
                 if (!loggedIn_ && gameCode(r) != static_cast<std::int32_t>(GameCode::LoginReply)) return;
-                if (comeback_->Drops(r)) return;
+                if (!comeback_->Admits(r)) return;
                 dispatch_.Dispatch(r);
             },
             LogApp());

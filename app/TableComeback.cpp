@@ -5,6 +5,7 @@
 #include "sprite/TD2_Lable.h"
 #include "sprite/TD2_Manager.h"
 #include "sprite/TD2_Types.h"
+#include "table/TZjhCommon.h"
 #include "util/Logging.h"
 
 #include <QColor>
@@ -36,14 +37,19 @@ void TableComeback::HeartbeatSent() {
     watch_.HeartbeatSent();
 }
 
-bool TableComeback::Drops(wire::ByteView record) {
-    if (!watch_.Down()) return false;
+bool TableComeback::Admits(wire::ByteView record) {
     const auto code = gameCode(record);
-    if (code == static_cast<std::int32_t>(GameCode::LoginReply)) return false;
+    if (!watch_.Down()) {
+        if (rebuilding_ && code == static_cast<std::int32_t>(GameCode::BetMade))
+            if (const auto bet = decode<BetMade>(record); bet && bet->bettor == v_.myPosition)
+                v_.common->AddOwnStake(bet->amount);
+        return true;
+    }
+    if (code == static_cast<std::int32_t>(GameCode::LoginReply)) return true;
     if (code == static_cast<std::int32_t>(GameCode::PlayerLeft))
         if (const auto left = decode<PlayerLeft>(record); left && left->reason == LeaveReason::NoSession)
             seatGone_ = true;
-    return true;
+    return false;
 }
 
 TableComeback::Answer TableComeback::Answered(const LoginReply& r) {
@@ -53,6 +59,7 @@ TableComeback::Answer TableComeback::Answered(const LoginReply& r) {
     if (r.result != 0) return Answer::Fresh;
     if (seatGone_) return Answer::SeatGone;
     repeatsUntil_.setRemainingTime(2 * app_timing::kComebackRetry);
+    rebuilding_ = true;
     return Answer::Rebuild;
 }
 
@@ -62,6 +69,7 @@ bool TableComeback::Repeats(const LoginReply& r, std::int32_t tableKey) const {
 
 void TableComeback::Stop() {
     watch_.Stop();
+    rebuilding_ = false;
     ShowLabel(false);
     seatGone_ = false;
 }

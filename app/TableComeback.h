@@ -39,9 +39,13 @@ public:
 
     // A heartbeat went out while seated with no login waiting: the wait for any datagram starts.
     void HeartbeatSent();
-    // True for a record that must not reach the table: while the line is down, everything for the
-    // old seat but a login reply. A "no session" answer meanwhile is remembered.
-    bool Drops(wire::ByteView record);
+    // Looks at a record before the table handles it; false when it must not reach the table: while
+    // the line is down, everything for the old seat but a login reply. A "no session" answer
+    // meanwhile is remembered. While the table is rebuilt, the player's own bets count into its
+    // stake as they come again: the stake otherwise counts a bet when the player makes it.
+    bool Admits(wire::ByteView record);
+    // The player acted: a bet of the player's that comes now was counted when it was made.
+    void ActionSent() { rebuilding_ = false; }
     // The login reply `r` came. Call before applying an accepted one.
     Answer Answered(const LoginReply& r);
     // A login reply that no login waits for but that repeats the answer just taken (an earlier
@@ -62,6 +66,7 @@ private:
     std::function<void()> probe_;
     TD2_Lable* label_ = nullptr;
     bool seatGone_ = false;
+    bool rebuilding_ = false; // from a comeback's answer to the player's next action
     // Until when a repeated answer to an earlier probe may still come.
     QDeadlineTimer repeatsUntil_{0};
 };

@@ -6,6 +6,7 @@
 
 #include "app/TPlayerActions.h"
 #include "app/TableComeback.h"
+#include "app/TableView.h"
 #include "sprite/TD2_Lable.h"
 #include "table/TZjhUser.h"
 
@@ -100,6 +101,11 @@ TEST_F(ComebackTest, TheClientLogsInAgainAndRebuildsTheTableFromWhatFollowsTheAn
     EXPECT_FALSE(window->Comeback().Label()->Visible());
     EXPECT_EQ(Shown(), (std::vector<std::uint32_t>{kMyId, 3003}));
     EXPECT_EQ(window->View().Seat(5).Coins(), 4990);
+    // The round as the server sends it again: the player's own bet counts into its stake.
+    Send(port, encode(RoundStart{kMyPosition}));
+    Send(port, encode(BetMade{10, kMyPosition, 13, false, 4980, 30}));
+    EXPECT_EQ(window->View().stakeLabel->Caption(), QStringLiteral("您已投注：20"));
+    EXPECT_EQ(window->View().Seat(5).Coins(), 4980);
 
     // An earlier login answered late: the table is built once more from what follows it.
     Send(port, encode(Answer(77)));
