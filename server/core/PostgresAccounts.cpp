@@ -3,6 +3,7 @@
 #include "server/core/AccountsServers.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdlib>
 #include <libpq-fe.h>
 #include <memory>
@@ -46,6 +47,14 @@ namespace {
 
 std::string str(std::int64_t v) {
     return std::to_string(v);
+}
+
+// After a connection failed, how long operations fail at once before the next attempt.
+constexpr std::int64_t kReconnectPauseMs = 1000;
+
+std::int64_t steadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 Account readAccount(const PostgresAccounts::Result& r, int row) {
@@ -125,13 +134,24 @@ PostgresAccounts::~PostgresAccounts() {
 
 void PostgresAccounts::Connect() {
     PQfinish(conn_);
+    conn_ = nullptr;
     prepared_.clear();
-    conn_ = PQconnectdb(uri_.c_str());
+    const std::int64_t now = steadyMs();
+    if (now < retryAtMs_) throw DatabaseError("database: cannot be reached; not trying again yet");
+    // Every wait on the database holds up the server's only thread: a host that does not answer
+    // fails the connection after a few seconds, and a connection whose peer went silent is taken
+    // for lost after a few more, unless the address says otherwise (its values come last).
+    const char* keys[] = {"connect_timeout",  "keepalives_idle", "keepalives_interval",
+                          "keepalives_count", "dbname",          nullptr};
+    const char* values[] = {"3", "2", "1", "3", uri_.c_str(), nullptr};
+    conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_) throw DatabaseError("database: out of memory");
     if (PQstatus(conn_) != CONNECTION_OK) {
         std::string message = PQerrorMessage(conn_);
         while (!message.empty() && message.back() == '\n')
             message.pop_back();
+        // Until then further operations fail at once instead of each waiting for the host again.
+        retryAtMs_ = steadyMs() + kReconnectPauseMs;
         throw DatabaseError("database: " + message);
     }
     // A statement waiting for a lock, or slow for any reason, holds up every table of the server:

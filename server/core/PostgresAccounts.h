@@ -67,6 +67,8 @@ private:
     pg_conn* conn_ = nullptr;
     std::map<const char*, std::string> prepared_;
     std::int64_t changes_ = 0;
+    // Steady-clock time before which no new connection is tried.
+    std::int64_t retryAtMs_ = 0;
     ServerLease lease_;
     std::int64_t incarnation_ = 0;
 };
