@@ -256,13 +256,15 @@ void TD2_Manager::paintEvent(QPaintEvent* event) {
 
 void TD2_Manager::CountPaint(const QRegion& region) {
     ++paintStats_->paints;
+    paintStats_->rects += region.rectCount();
     for (const QRect& r : region)
         paintStats_->pixels += std::int64_t{r.width()} * r.height();
     const std::uint32_t now = TD2_Layers::SystemMilliseconds();
     if (now - paintStats_->lastReport < 1000) return;
     paintStats_->lastReport = now;
-    std::fprintf(stderr, "paint stats: %lld paints %lld pixels\n",
-                 static_cast<long long>(paintStats_->paints), static_cast<long long>(paintStats_->pixels));
+    std::fprintf(stderr, "paint stats: %lld paints %lld pixels %lld rectangles\n",
+                 static_cast<long long>(paintStats_->paints), static_cast<long long>(paintStats_->pixels),
+                 static_cast<long long>(paintStats_->rects));
     std::fflush(stderr);
 }
 

@@ -88,11 +88,12 @@ private:
     QRegion lastComposed_;
     std::vector<TD2_Base*> pending_;
     std::vector<TD2_Base*> touched_; // of the paint under way; kept to spare an allocation per paint
-    // Paints and painted pixels since start, written to the error output at most once a second;
-    // kept only when ZJH_PAINT_STATS is set, for the playing benchmark.
+    // Paints, painted pixels and the rectangles they came in since start, written to the error output at most
+    // once a second; kept only when ZJH_PAINT_STATS is set, for the playing benchmark.
     struct PaintStats {
         std::int64_t paints = 0;
         std::int64_t pixels = 0;
+        std::int64_t rects = 0;
         std::uint32_t lastReport = 0;
     };
     std::unique_ptr<PaintStats> paintStats_;

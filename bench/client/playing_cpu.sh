@@ -118,31 +118,32 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$client/stat"; }
 # The UI thread alone (its task id is the process id): the rest is the sound output's mixer and Qt's
 # helper threads.
 ui_ticks() { awk '{print $14 + $15}' "/proc/$client/task/$client/stat"; }
-paints() { grep 'paint stats:' "$work/client.log" | tail -1 | awk '{print $3, $5} END { if (NR == 0) print 0, 0 }'; }
+paints() { grep 'paint stats:' "$work/client.log" | tail -1 | awk '{print $3, $5, $7 + 0} END { if (NR == 0) print 0, 0, 0 }'; }
 starts() { grep -c 'round starts' "$work/server.log" || true; }
 played() { grep -c 'round starts with 6 ' "$work/server.log" || true; }
 
 hz=$(getconf CLK_TCK)
 report() { # label
-  local t0 c0 u0 p0 a0 r0 m0 t1 c1 u1 p1 a1 r1 m1
+  local t0 c0 u0 p0 a0 k0 r0 m0 t1 c1 u1 p1 a1 k1 r1 m1
   t0=$(date +%s.%N)
   c0=$(cpu_ticks)
   u0=$(ui_ticks)
-  read -r p0 a0 < <(paints)
+  read -r p0 a0 k0 < <(paints)
   r0=$(starts)
   m0=$(played)
   sleep "$seconds"
   t1=$(date +%s.%N)
   c1=$(cpu_ticks)
   u1=$(ui_ticks)
-  read -r p1 a1 < <(paints)
+  read -r p1 a1 k1 < <(paints)
   r1=$(starts)
   m1=$(played)
   kill -0 "$client" 2>/dev/null || { echo "playing: the client ended" >&2; exit 1; }
-  awk -v l="$1" -v hz="$hz" -v t="$(echo "$t1 - $t0" | bc)" -v c=$((c1 - c0)) -v u=$((u1 - u0)) -v p=$((p1 - p0)) -v a=$((a1 - a0)) \
+  awk -v l="$1" -v hz="$hz" -v t="$(echo "$t1 - $t0" | bc)" -v c=$((c1 - c0)) -v u=$((u1 - u0)) -v p=$((p1 - p0)) -v a=$((a1 - a0)) -v k=$((k1 - k0)) \
     -v r=$((r1 - r0)) -v m=$((m1 - m0)) 'BEGIN {
-      printf "%-9s CPU %.2f %% of a core over %.0f s (UI thread %.2f %%) | rounds %d, %d with the client | %.1f paints/s, %.0f px/s\n",
-        l, 100 * c / hz / t, t, 100 * u / hz / t, r, m, p / t, a / t }'
+      rp = p > 0 ? k / p : 0
+      printf "%-9s CPU %.2f %% of a core over %.0f s (UI thread %.2f %%) | rounds %d, %d with the client | %.1f paints/s of %.1f rectangles, %.0f px/s\n",
+        l, 100 * c / hz / t, t, 100 * u / hz / t, r, m, p / t, rp, a / t }'
 }
 
 echo "client pid $client on $DISPLAY, bots think $think ms, turns: $turn, window $size"
