@@ -29,7 +29,7 @@ status=0
 db=$("$here/../server/pg_cluster.sh" start "$work/pg" $$) || status=$?
 if [ $status -eq 3 ]; then
   echo "skipped: PostgreSQL is not installed"
-  exit 0
+  exit 3 # ctest counts the test as skipped
 fi
 [ $status -eq 0 ] || { echo "the test cluster did not start" >&2; exit 1; }
 
