@@ -168,6 +168,8 @@ TEST_F(ComebackServerTest, BackWithinTheGraceTheSameRoundShowsAgainAndNoCoinIsLo
     const std::string log = server.Log();
     EXPECT_EQ(Count(log, "session ends"), 0) << log;
     EXPECT_EQ(Count(log, "login: user " + std::to_string(Me().UserId) + " from"), 1) << log;
+    EXPECT_EQ(Count(log, "room: user " + std::to_string(Me().UserId) + " from"), 2)
+        << "the room is joined again after the comeback: " << log;
 }
 
 TEST_F(ComebackServerTest, BackAfterTheGraceTheSeatLostBoxShowsAndSittingAgainSeatsThePlayer) {
