@@ -76,11 +76,13 @@ std::vector<PasswordChecks::Job>::iterator PasswordChecks::Best(Standing first, 
     return best;
 }
 
-std::vector<PasswordChecks::Job>::iterator PasswordChecks::Next(bool late) {
-    if (!late) return Best(Standing::Trusted, Standing::Failing);
-    const auto next = Best(Standing::Late, Standing::Late);
-    if (next != waiting_.end() || idlePunctual_ > 0) return next;
-    return Best(Standing::Clean, Standing::Failing);
+std::vector<PasswordChecks::Job>::iterator PasswordChecks::Next(bool late, Clock::time_point now) {
+    if (late) return Best(Standing::Failing, Standing::Late);
+    const auto next = Best(Standing::Trusted, Standing::Clean);
+    if (next != waiting_.end() || now < punctualFailingAt_) return next;
+    const auto failing = Best(Standing::Failing, Standing::Failing);
+    if (failing != waiting_.end()) punctualFailingAt_ = now + kPunctualFailingEvery;
+    return failing;
 }
 
 bool PasswordChecks::MakeRoom(Standing standing, bool& dropped) {
@@ -184,16 +186,23 @@ void PasswordChecks::Work(bool late) {
         Job job;
         {
             std::unique_lock lock(mutex_);
-            std::vector<Job>::iterator next;
-            if (!late) ++idlePunctual_;
-            wake_.wait(lock, [&] { return stop_ || (next = Next(late)) != waiting_.end(); });
-            if (!late) --idlePunctual_;
+            std::vector<Job>::iterator next = waiting_.end();
+            for (;;) {
+                if (stop_) break;
+                next = Next(late, Clock::now());
+                if (next != waiting_.end()) break;
+                // A failing check a punctual worker may not take yet becomes its own at that time.
+                const bool failingWaits = std::any_of(waiting_.begin(), waiting_.end(),
+                                                      [](const Job& j) { return j.Of == Standing::Failing; });
+                if (!late && failingWaits)
+                    wake_.wait_until(lock, punctualFailingAt_);
+                else
+                    wake_.wait(lock);
+            }
             if (stop_) return;
             job = std::move(*next);
             waiting_.erase(next);
             ++running_;
-            // With one punctual worker fewer idle, a late one may now help with what waits.
-            if (!late && !waiting_.empty()) wake_.notify_all();
             lastStart_[job.Source] = ++starts_;
             if (lastStart_.size() > 2 * kRememberedStarts)
                 std::erase_if(lastStart_,

@@ -8,10 +8,11 @@
 // (it failed too often). Better standing is served first; within a standing, sources take turns:
 // the next check is the one whose address started a check least recently, so however many checks
 // one address has queued, another address waits for at most one of them. Punctual workers run at
-// the normal priority, so that a player's login is answered quickly on a busy host, and never take
-// late checks; late workers only get the processor when nothing else wants it, so that a flood
-// never slows the tables, and help with clean and failing checks while every punctual worker is
-// busy. Trusted checks stay with the punctual workers, which an idle-priority thread could starve.
+// the normal priority and take trusted and clean checks, so that a player's login is answered
+// quickly on a busy host, and a failing one at most once a second when no other waits; late
+// workers take failing and late checks and only get the processor when nothing else wants it, so
+// that a flood never slows the tables. A late worker never takes a trusted or clean check: on a
+// busy host it might not run for a long time.
 //
 // The queue is bounded, and the checks of sources without trust may hold only part of it, the
 // failing ones less again, so that a crowd of strangers always leaves room. When a check finds no
@@ -24,6 +25,7 @@
 // stranger cannot tell known ids from unknown ones by the time the answer takes.
 //
 // Without workers every check runs inside Submit, which keeps tests synchronous.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,10 @@ public:
     };
     // At most this many checks of one source address wait at once.
     static constexpr std::size_t kPerSource = 2;
+    // A punctual worker takes a failing check at most this often, so that a flood of strangers
+    // costs the tables a small share of a processor while a player who mistyped a password is
+    // still answered soon on a busy host.
+    static constexpr std::chrono::milliseconds kPunctualFailingEvery{1000};
 
     PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits decoyCost);
     ~PasswordChecks();
@@ -93,8 +99,9 @@ private:
     Rank RankOf(const Job& job) const;
     // The best waiting job of the standings from `first` to `last`, or the end.
     std::vector<Job>::iterator Best(Standing first, Standing last);
+    using Clock = std::chrono::steady_clock;
     // The job a worker of this kind takes next, or the end.
-    std::vector<Job>::iterator Next(bool late);
+    std::vector<Job>::iterator Next(bool late, Clock::time_point now);
     // Makes room for a job of this standing, pushing out what must go (and saying so in
     // `dropped`); false when the job is not to be queued.
     bool MakeRoom(Standing standing, bool& dropped);
@@ -108,7 +115,8 @@ private:
     std::condition_variable wake_;
     std::vector<Job> waiting_;
     std::size_t running_ = 0;
-    int idlePunctual_ = 0;
+    // Until then punctual workers leave failing checks to the late ones.
+    Clock::time_point punctualFailingAt_{};
     std::unordered_map<std::uint64_t, Verdict> done_;
     // When each source last started a check, in starts counted since the beginning.
     std::unordered_map<std::uint32_t, std::uint64_t> lastStart_;

@@ -112,6 +112,28 @@ TEST(PasswordChecks, SourcesAreServedInTurnWhateverOneOfThemQueued) {
     EXPECT_EQ(order, (std::vector<std::uint64_t>{*a1, *b, *a2}));
 }
 
+TEST(PasswordChecks, LateWorkersNeverTakeACleanCheckAndPunctualOnesStillServeFailingOnes) {
+    PasswordChecks checks({1, 1}, 8, slow);
+    // The punctual worker busy: a clean check waits for it rather than go to the idle-priority
+    // worker, which a busy host might never run.
+    const auto busy = checks.Submit(90, Standing::Trusted, "", "busy");
+    ASSERT_TRUE(busy);
+    for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
+        ::poll(nullptr, 0, 1);
+    const auto clean = checks.Submit(1, Standing::Clean, "", "c");
+    ASSERT_TRUE(clean);
+    ::poll(nullptr, 0, 10);
+    if (!checks.Take(*busy)) {
+        EXPECT_EQ(checks.Queued(), 1u) << "the late worker took a clean check";
+    }
+    EXPECT_EQ(verdict(checks, *clean), Verdict::NoMatch);
+    // The late worker busy: a failing check still gets the idle punctual one.
+    ASSERT_TRUE(checks.Submit(91, Standing::Late, "", "busy"));
+    const auto failing = checks.Submit(2, Standing::Failing, "", "f");
+    ASSERT_TRUE(failing);
+    EXPECT_EQ(verdict(checks, *failing), Verdict::NoMatch);
+}
+
 TEST(PasswordChecks, AFullQueuePushesOutTheOldestOfTheWorstStandingUnlessItStandsBetter) {
     // Four seats: failing and late sources may hold two, sources without trust three.
     PasswordChecks checks({1, 1}, 4, slow);
