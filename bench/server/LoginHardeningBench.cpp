@@ -1,15 +1,20 @@
 // Load programs against the real zjh-server for the login and request limits. Each mode starts its
 // own server and prints its figures:
 //
-//   bench_login_hardening flood RATE SECONDS   64 addresses send wrong logins of unknown ids at RATE
-//                                              a second in all; another address logs in 12 times
-//                                              (12 accounts, then again); a seated player times its
-//                                              echo every 10 ms. RATE 0 is the baseline.
+//   bench_login_hardening flood RATE SECONDS   a seated player times its echo every 10 ms, first for
+//                                              SECONDS alone (the run's baseline), then for SECONDS
+//                                              while 64 addresses send wrong logins of unknown ids at
+//                                              RATE a second in all and another address logs in 12
+//                                              times (9 accounts, then again).
 //   bench_login_hardening account SECONDS      4 addresses fail one account's password 2 a second
 //                                              each; its owner logs in 12 times from another address,
 //                                              another account once from an attacker's address.
 //   bench_login_hardening gifts                one player sends 2000 gifts in a burst; a player at
 //                                              another table times its echo every 2 ms meanwhile.
+//   bench_login_hardening crowd PLAYERS         PLAYERS players at tables 1 up, each sending its whole
+//                                              burst of gifts and chat lines at once and then its
+//                                              budget a second for 5 s; a player at the next table
+//                                              times its echo every 2 ms meanwhile.
 //   bench_login_hardening busy BURNERS         BURNERS processes spin at the normal priority (stand-
 //                                              ins for compilers) while 20 first logins are timed.
 //
@@ -19,10 +24,13 @@
 #include "server/core/UdpEndpoint.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <signal.h>
 #include <string>
@@ -95,7 +103,8 @@ std::pair<std::optional<LoginReply>, double> timedLogin(std::uint32_t address, s
     return {decode<LoginReply>(*reply), ms};
 }
 
-// A seated player who times the echo of an empty chat line until told to stop.
+// A seated player who times the echo of an empty chat line until told to stop. The echoes are
+// kept by phase, so that one run can compare a quiet time with a loaded one.
 struct Pinger {
     Pinger(std::uint32_t address, std::uint16_t port, const e2e::DemoLogin& login, std::int32_t position,
            milliseconds every)
@@ -111,11 +120,12 @@ struct Pinger {
             const wire::Bytes ping = encode(TableChat{login.UserId, "", key, ""});
             while (running) {
                 const auto sent = steady_clock::now();
+                const int in = phase;
                 socket.Send(ping);
                 if (socket.Next(GameCode::TableChat, milliseconds(1000)))
-                    echoMs.push_back(duration<double, std::milli>(steady_clock::now() - sent).count());
+                    echoMs[in].push_back(duration<double, std::milli>(steady_clock::now() - sent).count());
                 else
-                    ++lost;
+                    ++lost[in];
                 std::this_thread::sleep_until(sent + every);
             }
         });
@@ -124,15 +134,17 @@ struct Pinger {
         running = false;
         thread.join();
     }
-    void Print(const char* what) const {
+    double P99(int of) const { return percentile(echoMs[of], 0.99); }
+    void Print(const char* what, int of = 0) const {
         std::printf("%s: echo p50 %.3f ms, p99 %.3f ms, max %.3f ms, %zu echoes, %d lost\n", what,
-                    percentile(echoMs, 0.5), percentile(echoMs, 0.99), percentile(echoMs, 1), echoMs.size(),
-                    lost);
+                    percentile(echoMs[of], 0.5), P99(of), percentile(echoMs[of], 1), echoMs[of].size(),
+                    lost[of]);
     }
     Socket socket;
     std::atomic<bool> running{true};
-    std::vector<double> echoMs;
-    int lost = 0;
+    std::atomic<int> phase{0};
+    std::array<std::vector<double>, 2> echoMs;
+    std::array<int, 2> lost{};
     std::thread thread;
 };
 
@@ -141,6 +153,8 @@ int flood(int rate, int secondsLong) {
     if (!server.Start()) return 1;
     const auto& logins = server.Logins();
     Pinger seated(local(1), server.Port(), logins[0], 6, milliseconds(10));
+    std::this_thread::sleep_for(seconds(secondsLong));
+    seated.phase = 1;
     std::atomic<bool> flooding{true};
     std::thread attacker([&] {
         std::vector<std::unique_ptr<Socket>> from;
@@ -173,7 +187,9 @@ int flood(int rate, int secondsLong) {
     for (const double ms : loginMs)
         std::printf(" %.0f", ms);
     std::printf("\n");
-    seated.Print("seated player");
+    seated.Print("seated player before, alone", 0);
+    seated.Print("seated player during the flood", 1);
+    std::printf("seated p99 during the flood minus before: %+.3f ms\n", seated.P99(1) - seated.P99(0));
     return 0;
 }
 
@@ -245,6 +261,83 @@ int gifts() {
     return 0;
 }
 
+// Adds an account to the database of the running server through its own command.
+bool addAccount(const std::filesystem::path& db, std::uint32_t userId, const std::string& password) {
+    const std::string command = std::string(ZJH_SERVER_EXE) + " --db " + db.string() + " account add " +
+                                std::to_string(userId) + " crowd >/dev/null";
+    FILE* in = ::popen(command.c_str(), "w");
+    if (!in) return false;
+    std::fprintf(in, "%s\n", password.c_str());
+    return ::pclose(in) == 0;
+}
+
+int crowd(int players) {
+    e2e::ServerProcess server;
+    if (!server.Start()) return 1;
+    // The server's database, found by the folder the test server makes for this process.
+    std::filesystem::path db;
+    const std::string prefix = "zjh-e2e-" + std::to_string(::getpid()) + "-";
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) db = entry.path() / "accounts.db";
+    const std::string password = "crowd-pw";
+    for (int i = 0; i < players; ++i)
+        if (db.empty() || !addAccount(db, 3001 + static_cast<std::uint32_t>(i), password)) {
+            std::fprintf(stderr, "cannot add the players' accounts\n");
+            return 1;
+        }
+    // Six to a table from table 1 on; each gives to the next player at its table.
+    struct Player {
+        std::unique_ptr<Socket> Link;
+        std::uint32_t UserId = 0;
+        std::int32_t Key = 0;
+    };
+    std::vector<Player> crowd;
+    for (int i = 0; i < players; ++i) {
+        Player p{std::make_unique<Socket>(local(20 + static_cast<std::uint32_t>(i)), server.Port()),
+                 3001 + static_cast<std::uint32_t>(i), 0};
+        p.Link->Send(encode(LoginRequest{p.UserId, password, 6 + i}));
+        const auto reply = p.Link->Next(GameCode::LoginReply, seconds(10));
+        const auto r = reply ? decode<LoginReply>(*reply) : std::nullopt;
+        if (!r || r->result != 0) {
+            std::fprintf(stderr, "player %u could not log in\n", p.UserId);
+            return 1;
+        }
+        p.Key = r->tableKey;
+        crowd.push_back(std::move(p));
+    }
+    const std::int32_t pingerPosition = 6 + 6 * ((players + 5) / 6);
+    Pinger other(local(3), server.Port(), server.Logins()[0], pingerPosition, milliseconds(2));
+    std::this_thread::sleep_for(milliseconds(500));
+    const auto receiverOf = [&](std::size_t i) {
+        const std::size_t first = i / 6 * 6;
+        const std::size_t next = i + 1 < std::min(crowd.size(), first + 6) ? i + 1 : first;
+        return crowd[next == i ? first : next].UserId;
+    };
+    // The whole burst (five times the budget a second), then the budget a second for 5 s.
+    const auto start = steady_clock::now();
+    for (int second = 0; second <= 5; ++second) {
+        std::this_thread::sleep_until(start + seconds(second));
+        const int gifts = second == 0 ? 10 : 2;
+        for (std::size_t i = 0; i < crowd.size(); ++i)
+            for (int k = 0; k < gifts; ++k) {
+                crowd[i].Link->Send(
+                    encode(GiftRequest{crowd[i].UserId, crowd[i].Key, receiverOf(i), 101, 1}));
+                crowd[i].Link->Send(encode(TableChat{crowd[i].UserId, "c", crowd[i].Key, "hello"}));
+            }
+        for (auto& p : crowd)
+            p.Link->Drain();
+    }
+    std::this_thread::sleep_for(milliseconds(1000));
+    other.Stop();
+    std::printf("%d players, each 10 gifts and 10 chat lines at once, then 2 and 2 a second for 5 s\n",
+                players);
+    other.Print("another table during and after (6.5 s)");
+    const auto slow =
+        std::count_if(other.echoMs[0].begin(), other.echoMs[0].end(), [](double ms) { return ms > 10; });
+    std::printf("echoes over 10 ms: %td\n", slow);
+    return 0;
+}
+
 int busy(int burners) {
     std::vector<pid_t> spinning;
     for (int i = 0; i < burners; ++i) {
@@ -289,7 +382,10 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "account") return account(number(1, 60));
     if (!args.empty() && args[0] == "gifts") return gifts();
     if (!args.empty() && args[0] == "busy") return busy(number(1, 2));
+    if (!args.empty() && args[0] == "crowd") return crowd(number(1, 30));
     std::fprintf(
-        stderr, "usage: bench_login_hardening flood RATE SECONDS | account SECONDS | gifts | busy BURNERS\n");
+        stderr,
+        "usage: bench_login_hardening flood RATE SECONDS | account SECONDS | gifts | crowd PLAYERS | busy "
+        "BURNERS\n");
     return 2;
 }
