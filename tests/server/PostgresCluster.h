@@ -41,6 +41,7 @@ private:
         // A database of this program's own, made from the cluster's default one.
         const std::string name = "zjh_test_" + std::to_string(::getpid());
         PGconn* c = PQconnectdb(cluster.c_str());
+        PQclear(PQexec(c, "SET client_min_messages = warning"));
         PGresult* r = PQexec(c, ("DROP DATABASE IF EXISTS " + name).c_str());
         PQclear(r);
         r = PQexec(c, ("CREATE DATABASE " + name).c_str());
@@ -48,10 +49,21 @@ private:
         if (!made) ADD_FAILURE() << "cannot make the test database: " << PQerrorMessage(c);
         PQclear(r);
         PQfinish(c);
-        if (made) address_ = "postgresql://zjh@/" + name + cluster.substr(cluster.find('?'));
+        if (made) {
+            address_ = "postgresql://zjh@/" + name + cluster.substr(cluster.find('?'));
+            cluster_ = cluster;
+            database_ = name;
+        }
     }
     ~PostgresCluster() {
-        if (!ownDir_.empty()) std::system((std::string(ZJH_PG_CLUSTER) + " stop " + ownDir_).c_str());
+        if (!ownDir_.empty()) {
+            std::system((std::string(ZJH_PG_CLUSTER) + " stop " + ownDir_).c_str());
+        } else if (!database_.empty()) {
+            // The shared cluster lives on for the other test programs: this one's database goes.
+            PGconn* c = PQconnectdb(cluster_.c_str());
+            PQclear(PQexec(c, ("DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)").c_str()));
+            PQfinish(c);
+        }
     }
 
     std::optional<std::string> StartOwn() {
@@ -85,6 +97,8 @@ private:
     }
 
     std::string ownDir_;
+    std::string cluster_;
+    std::string database_;
     std::optional<std::string> address_;
     std::string why_;
 };
