@@ -8,6 +8,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sodium.h>
+#include <string_view>
 #include <vector>
 
 namespace zjh::server {
@@ -165,8 +166,13 @@ void PostgresAccounts::Connect() {
 
 PostgresAccounts::Result PostgresAccounts::Run(const char* sql, std::initializer_list<std::string> params) {
     // A connection lost since the last statement is opened again (its prepared statements are gone
-    // with it); one that cannot be fails this statement.
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) Connect();
+    // with it); one that cannot be fails this statement. Within a transaction it is not: the
+    // transaction's earlier statements went with the connection, and the later ones must not be
+    // committed without them.
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        if (inTransaction_) throw DatabaseError("database: the connection was lost in a transaction");
+        Connect();
+    }
     auto name = prepared_.find(sql);
     if (name == prepared_.end()) {
         const std::string id = "zjh" + std::to_string(prepared_.size());
@@ -185,10 +191,25 @@ PostgresAccounts::Result PostgresAccounts::Run(const char* sql, std::initializer
     return result;
 }
 
+void PostgresAccounts::TransactionStep(const char* sql) {
+    const bool begin = std::string_view(sql) == "BEGIN";
+    if (!begin) {
+        // Whatever happens to the COMMIT or ROLLBACK, the transaction is over.
+        const bool lost = !conn_ || PQstatus(conn_) != CONNECTION_OK;
+        inTransaction_ = false;
+        if (lost) {
+            if (std::string_view(sql) == "ROLLBACK") return; // it went with the connection
+            throw DatabaseError("database: the connection was lost before the commit");
+        }
+    }
+    Run(sql);
+    inTransaction_ = begin;
+}
+
 void PostgresAccounts::Upgrade(bool refuseMissing) {
     if (refuseMissing && !Run("SELECT to_regclass('schema_version') IS NOT NULL").Bool(0, 0))
         throw std::runtime_error("it holds no accounts; serving creates them");
-    Transaction tx([this](const char* sql) { Run(sql); });
+    Transaction tx([this](const char* sql) { TransactionStep(sql); });
     // Servers starting together on a new database create the tables once.
     Run("SELECT pg_advisory_xact_lock(4140741101)");
     Run("CREATE TABLE IF NOT EXISTS schema_version (version integer NOT NULL)");
@@ -316,7 +337,7 @@ std::int64_t PostgresAccounts::RefundStakes(int first, int last) {
 
 std::optional<GiftTransfer> PostgresAccounts::Gift(std::uint32_t giver, std::uint32_t receiver,
                                                    std::int64_t total) {
-    Transaction tx([this](const char* sql) { Run(sql); });
+    Transaction tx([this](const char* sql) { TransactionStep(sql); });
     if (Run("UPDATE accounts SET coins = coins - $2::bigint WHERE user_id = $1::bigint AND coins >= "
             "$2::bigint",
             {str(giver), str(total)})
@@ -361,7 +382,7 @@ bool PostgresAccounts::IntegrityOk() {
 }
 
 std::int64_t PostgresAccounts::StartServing(const ServerLease& lease) {
-    Transaction tx([this](const char* sql) { Run(sql); });
+    Transaction tx([this](const char* sql) { TransactionStep(sql); });
     // One server at a time looks at the leases and takes tables.
     Run("LOCK TABLE servers IN EXCLUSIVE MODE");
     const Result others =
@@ -402,7 +423,7 @@ bool PostgresAccounts::RenewLease() {
 }
 
 std::int64_t PostgresAccounts::StopServing() {
-    Transaction tx([this](const char* sql) { Run(sql); });
+    Transaction tx([this](const char* sql) { TransactionStep(sql); });
     // Tables another server has taken meanwhile are that server's to settle.
     if (Run("SELECT 1 FROM servers WHERE server_id = $1 AND incarnation = $2::bigint FOR UPDATE",
             {lease_.ServerId, str(incarnation_)})

@@ -58,6 +58,8 @@ private:
     // Runs a statement with its parameters (text; nullptr for NULL); throws DatabaseError unless it
     // succeeded.
     Result Run(const char* sql, std::initializer_list<std::string> params = {});
+    // BEGIN, COMMIT or ROLLBACK, keeping track of whether a transaction is open.
+    void TransactionStep(const char* sql);
     void Upgrade(bool refuseMissing);
     std::int64_t RefundRange(int first, int last);
 
@@ -69,6 +71,7 @@ private:
     std::int64_t changes_ = 0;
     // Steady-clock time before which no new connection is tried.
     std::int64_t retryAtMs_ = 0;
+    bool inTransaction_ = false;
     ServerLease lease_;
     std::int64_t incarnation_ = 0;
 };
