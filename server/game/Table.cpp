@@ -95,13 +95,16 @@ TableSnapshot Table::Snapshot() {
 }
 
 void Table::CatchUp(std::uint32_t userId, std::vector<Outgoing>& out) {
-    if (!SeatOf(userId)) return;
-    if (running_ && log_.Complete()) {
+    const auto seat = SeatOf(userId);
+    if (!seat) return;
+    // Who sat down after the round started never saw it: such a client shows the seats only.
+    const bool sawRound = (hands_[*seat].Dealt && hands_[*seat].UserId == userId) || seats_[*seat].SitsOut;
+    if (running_ && sawRound && log_.Complete()) {
         for (wire::Bytes& record : log_.For(userId))
             out.push_back({userId, std::move(record)});
         return;
     }
-    if (running_)
+    if (running_ && sawRound)
         LogLine("table " + std::to_string(number_) +
                 ": the running round said too much to be shown again to user " + std::to_string(userId) +
                 "; the seats only");

@@ -56,8 +56,8 @@ public:
                LeaveReason reason = LeaveReason::Left);
 
     // What a member coming back (a repeated login, a new socket) needs to show the table: the
-    // snapshot, or while a round runs, the table as the round found it and the round's records
-    // so far, as this member got them.
+    // snapshot, or while a round the member was at the table for runs, the table as the round
+    // found it and the round's records so far, as this member got them.
     void CatchUp(std::uint32_t userId, std::vector<Outgoing>& out);
 
     bool Ready(std::uint32_t userId, std::int64_t nowMs, std::vector<Outgoing>& out);

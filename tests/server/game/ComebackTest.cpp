@@ -130,6 +130,20 @@ TEST_F(ComebackTest, AComebackMidRoundGetsTheRoundAsItsOwnClientGotIt) {
     EXPECT_EQ(Decoded<TableSnapshot>(after[1]).players[1].coins, startCoins + 20);
 }
 
+TEST_F(ComebackTest, APlayerWhoSatDownAfterTheRoundStartedGetsTheSeatsOnly) {
+    db.Add(3, "p3", "pw3", 0, startCoins);
+    StartRound();
+    Login(addrX, 3, "pw3", 8);
+    net.sent.clear();
+    Login(addrX, 3, "pw3", 8);
+    const auto atX = To(net.sent, addrX);
+    ASSERT_EQ(Codes(atX), (std::vector{code(GameCode::LoginReply), code(GameCode::TableSnapshot)}))
+        << "its client never saw the round start";
+    const auto now = Decoded<TableSnapshot>(atX[1]);
+    EXPECT_EQ(now.players[2].userId, 3u);
+    EXPECT_EQ(now.players[0].coins, startCoins - settings.Ante) << "the table as it is now";
+}
+
 TEST_F(ComebackTest, OnlyTheSessionsOwnHeartbeatIsAnsweredAndNeverWithMoreThanItAsked) {
     keyA = Login(addrA, 1, "pw1", 6);
     net.sent.clear();
