@@ -8,6 +8,7 @@
 #include "sprite/Td2_Num.h"
 #include <QScreen>
 #include <QTest>
+#include <functional>
 
 namespace zjh::test {
 namespace {
@@ -142,6 +143,65 @@ TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
         ExpectInkInside(bounds, name);
         sprite->SetVisible(false);
         EXPECT_EQ(Pixel(bounds.center().x(), bounds.center().y()), qRgb(0, 0, 0)) << name;
+    }
+}
+
+TEST_F(PaintTest, SettingWhatASpriteAlreadyHasRepaintsNothingAndAChangeRepaintsIt) {
+    const QString strip = Write("n.bmp", Strip(10, 20, 16, {qRgb(200, 100, 50)}));
+    auto* image = layers().Add<TD2_Image>();
+    const QImage picture = Strip(1, 25, 15, {qRgb(9, 9, 9)});
+    image->SetBitmap(picture);
+    image->PlaceAt({10, 10, 0, 0});
+    auto* button = layers().Add<TD2_Button>();
+    button->LoadFromFile(strip, 3);
+    button->PlaceAt({60, 10, 0, 0});
+    auto* label = layers().Add<TD2_Lable>();
+    label->SetCaption(QStringLiteral("99"));
+    label->SetFontColor(Qt::white);
+    label->PlaceAt({10, 60, 100, 80});
+    auto* num = layers().Add<Td2_Num>();
+    num->LoadFromFile(strip);
+    num->PlaceAt({10, 120, 0, 0});
+    num->SetValue(30); // sizes it
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool repaints;
+    };
+    const std::vector<Case> cases = {
+        {"image in place",
+         [&] {
+             image->PlaceAt({10, 10, 0, 0});
+         },
+         false},
+        {"same picture", [&] { image->SetBitmap(picture); }, false},
+        {"picture of same pixels", [&] { image->SetBitmap(picture.copy()); }, true},
+        {"image moved",
+         [&] {
+             image->PlaceAt({11, 10, 0, 0});
+         },
+         true},
+        {"button enabled again", [&] { button->SetEnabled(true); }, false},
+        {"button disabled", [&] { button->SetEnabled(false); }, true},
+        {"button colour kept", [&] { button->SetFontColor(button->FontColor()); }, false},
+        {"label colour kept", [&] { label->SetFontColor(Qt::white); }, false},
+        {"label colour", [&] { label->SetFontColor(Qt::red); }, true},
+        {"label size kept", [&] { label->SetFontSize(label->Font().pointSize()); }, false},
+        {"label size", [&] { label->SetFontSize(14); }, true},
+        {"label alignment kept", [&] { label->SetAlignment(label->Alignment()); }, false},
+        {"label alignment", [&] { label->SetAlignment(kAlignRight); }, true},
+        {"label level kept", [&] { label->SetAALevel(label->AALevel()); }, false},
+        {"label level", [&] { label->SetAALevel(label->AALevel() + 1); }, true},
+        {"label font kept", [&] { label->SetFont(label->Font()); }, false},
+        {"number kept", [&] { num->SetValue(30); }, false},
+        {"number", [&] { num->SetValue(29); }, true},
+        {"number alignment kept", [&] { num->SetAlignment(num->Alignment()); }, false},
+    };
+    manager.Buffer();
+    for (const Case& c : cases) {
+        c.change();
+        manager.Buffer();
+        EXPECT_EQ(!manager.LastComposed().isEmpty(), c.repaints) << c.what;
     }
 }
 
