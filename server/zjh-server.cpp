@@ -280,6 +280,7 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
     const auto inbox = std::make_unique<UdpEndpoint::Inbox>();
     std::int64_t lastTick = 0;
     std::int64_t lastRenewal = nowMs();
+    std::int64_t lastRenewed = lastRenewal;
     bool tablesLost = false;
     while (!stopRequested) {
         std::array<pollfd, 5> fds{pollfd{game.Fd(), POLLIN, 0}, pollfd{room.Fd(), POLLIN, 0},
@@ -340,7 +341,13 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
         }
         if (now - lastRenewal >= kRenewEveryMs) {
             lastRenewal = now;
-            guarded("renewing the lease on the tables", [&] { tablesLost = !accounts.RenewLease(); });
+            guarded("renewing the lease on the tables", [&] {
+                tablesLost = !accounts.RenewLease();
+                if (tablesLost) return;
+                // A lease that ran out meanwhile let other servers seat this one's players.
+                if (now - lastRenewed >= kLeaseMs) gameService.ReclaimSeats(now, game);
+                lastRenewed = now;
+            });
             if (tablesLost) {
                 // Another server took the tables after this one was silent for the whole lease: its
                 // rounds and stakes are that server's now.

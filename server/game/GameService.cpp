@@ -49,6 +49,14 @@ void GameService::ServeTables(int first, int last) {
     lastTable_ = last;
 }
 
+void GameService::ReclaimSeats(std::int64_t nowMs, UdpEndpoint& out) {
+    std::vector<EndpointKey> elsewhere;
+    for (const auto& [key, s] : sessions_)
+        if (!accounts_.ClaimSeat(s.UserId)) elsewhere.push_back(key);
+    for (const EndpointKey key : elsewhere)
+        EndSession(key, "seated at another server meanwhile", LeaveReason::LoggedInElsewhere, nowMs, out);
+}
+
 const Table* GameService::TableOf(std::uint32_t userId) const {
     const auto u = byUser_.find(userId);
     if (u == byUser_.end()) return nullptr;

@@ -39,6 +39,9 @@ public:
 
     // Serves tables first to last (1 to the settings' Tables unless told): seats are found there.
     void ServeTables(int first, int last);
+    // After this server's lease on its tables ran out unrenewed, other servers may have seated its
+    // players: each is claimed again, and one seated elsewhere meanwhile loses the seat here.
+    void ReclaimSeats(std::int64_t nowMs, UdpEndpoint& out);
 
     std::size_t SessionCount() const { return sessions_.size(); }
     // The table a user sits at, for tests; nullptr when the user has no session.

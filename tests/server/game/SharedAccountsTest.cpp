@@ -6,7 +6,9 @@
 #include "server/DatabaseFiles.h"
 #include "server/game/GameService.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace zjh::server::test {
 namespace {
@@ -15,9 +17,10 @@ constexpr std::uint32_t addrA = 16777343; // 127.0.0.1
 constexpr std::uint32_t addrB = 33554559; // 127.0.0.2
 
 struct Server {
-    Server(const std::string& path, const Settings& settings, const char* id, int first, int last)
+    Server(const std::string& path, const Settings& settings, const char* id, int first, int last,
+           int leaseMs = 60000)
         : db(path, Accounts::HashCost::Minimal), service(db, settings) {
-        db.StartServing({id, first, last, 60000});
+        db.StartServing({id, first, last, leaseMs});
         service.ServeTables(first, last);
     }
     // The login's reply, or nothing.
@@ -72,6 +75,25 @@ TEST_F(SharedAccountsTest, EachServerSeatsAtItsOwnTablesAndAPlayerAtOneOnly) {
     const auto back = east.Login(addrA, 1, 6);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->result, 1) << "seated at west now";
+}
+
+// A server cut off from the database past its lease finds, once back, that another server seated
+// one of its players meanwhile: that player's seat here goes.
+TEST_F(SharedAccountsTest, APlayerSeatedElsewhereWhileTheLeaseLapsedLosesTheSeatHere) {
+    Server east(file.Path(), settings, "east", 1, 3, 200);
+    Server west(file.Path(), settings, "west", 4, 9);
+    const auto a = east.Login(addrA, 1, 6);
+    const auto b = east.Login(addrB, 2, 7);
+    ASSERT_TRUE(a && b);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto moved = west.Login(addrB + 1, 1, 4 * 6);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->result, 0);
+    ASSERT_TRUE(east.db.RenewLease()) << "nobody took east's tables";
+    east.service.ReclaimSeats(2000, east.net);
+    EXPECT_EQ(east.service.TableOf(1), nullptr);
+    EXPECT_NE(east.service.TableOf(2), nullptr) << "player 2 sat nowhere else";
+    EXPECT_NE(west.service.TableOf(1), nullptr);
 }
 
 } // namespace
