@@ -1,5 +1,7 @@
 #include "app/BandedBackground.h"
 
+#include "platform/gui/PixelRatio.h"
+
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@ void BandedBackground::SetBands(std::vector<std::pair<QPoint, QImage>> bands) {
 
 void BandedBackground::paintEvent(QPaintEvent* event) {
     QPainter p(this);
+    SmoothWhenScaled(p);
     // What no band covers (the window grew while its background file could not be read again)
     // takes the plain window colour.
     QRegion rest = event->region();

@@ -1,6 +1,7 @@
 #include "skin/TsSkin.h"
 
 #include "platform/gui/Picture.h"
+#include "platform/gui/PixelRatio.h"
 #include "platform/gui/Region.h"
 #include "platform/gui/SkinButton.h"
 #include "skin/TsGdiFunc.h"
@@ -182,16 +183,17 @@ void TsSkin::ApplySkin() {
     // A background that can no longer be read leaves the one shown so far.
     if (const QImage& source = BackBitmap(); backImage_ && (!source.isNull() || backFile_.isEmpty())) {
         // Without corner pieces, or with pieces that copy it whole in place, the background is the
-        // picture itself: the label shares its pixels, no window-sized copy to allocate and fill.
+        // picture itself: the label shares its pixels, no window-sized copy to allocate and fill. On a
+        // denser screen the label gets a smooth copy at the screen's density instead.
         if (TsGdiFunc::RectWidth(r1_) == 0 ||
             TsGdiFunc::StretchKeepsSource(source.size(), size, r1_, r2_, r3_, r4_)) {
-            backImage_->setPixmap(QPixmap::fromImage(source));
+            backImage_->setPixmap(PixmapForRatio(source, form_->devicePixelRatioF()));
         } else {
             QImage stretched(size, source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                             : QImage::Format_RGB32);
             TsGdiFunc::StretchByCorners(source, stretched, r1_, r2_, r3_, r4_);
             // Handed over, not copied: the label's picture is the only copy of the stretched background.
-            backImage_->setPixmap(QPixmap::fromImage(std::move(stretched)));
+            backImage_->setPixmap(PixmapForRatio(std::move(stretched), form_->devicePixelRatioF()));
         }
         backBitmap_ = QImage();
     }

@@ -1,6 +1,7 @@
 #include "platform/gui/SkinButton.h"
 
 #include "platform/gui/Fonts.h"
+#include "platform/gui/PixelRatio.h"
 #include "platform/gui/Region.h"
 
 #include <QPainter>
@@ -39,6 +40,7 @@ QSize SkinButton::sizeHint() const {
 
 void SkinButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    SmoothWhenScaled(p);
     const QImage& picture = CurrentImage();
     if (!picture.isNull()) p.drawImage(0, 0, picture);
     if (!text().isEmpty()) {
