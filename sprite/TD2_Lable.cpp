@@ -1,6 +1,7 @@
 #include "sprite/TD2_Lable.h"
 
 #include "platform/gui/Fonts.h"
+#include "platform/gui/PixelRatio.h"
 #include "sprite/TD2_Text.h"
 
 #include <QPainter>
@@ -57,12 +58,13 @@ const TD2_Lable::TextCache& TD2_Lable::Measured() const {
     return text_;
 }
 
-const TRenderedText& TD2_Lable::Rendered() const {
+const TRenderedText& TD2_Lable::Rendered(qreal ratio) const {
     const TextCache& text = Measured();
-    if (text.level != aaLevel_ || text.color != fontColor_) {
-        text_.rendered = RenderAntialiasedText(font_, fontColor_, Caption(), aaLevel_);
+    if (text.level != aaLevel_ || text.color != fontColor_ || text.ratio != ratio) {
+        text_.rendered = RenderAntialiasedText(font_, fontColor_, Caption(), aaLevel_, ratio);
         text_.level = aaLevel_;
         text_.color = fontColor_;
+        text_.ratio = ratio;
     }
     return text_.rendered;
 }
@@ -88,7 +90,7 @@ void TD2_Lable::Paint(QPainter& buffer) {
     const auto at = TextOrigin();
     if (!at) return;
     if (Antialiased()) {
-        const TRenderedText& text = Rendered();
+        const TRenderedText& text = Rendered(PaintRatio(buffer));
         if (!text.picture.isNull()) buffer.drawImage(*at + text.offset, text.picture);
     } else
         DrawCanvasText(buffer, font_, fontColor_, at->x(), at->y(), Caption());

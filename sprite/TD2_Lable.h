@@ -1,7 +1,8 @@
 #pragma once
 // One line of text, no wrapping and no clipping, aligned inside the label's rectangle. Text up to
 // 12 points is drawn like canvas text; larger text is rendered anti-aliased. A label with an empty
-// or inverted rectangle draws its text with its top-left corner at (Left, Top).
+// or inverted rectangle draws its text with its top-left corner at (Left, Top). Both are drawn at the
+// density of the screen they are painted on.
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Text.h"
 
@@ -40,8 +41,8 @@ public:
 
 private:
     // The caption as measured and rendered in the current font, kept until the caption, the font,
-    // the colour or the level change: a flight or a deal passing over a label repaints it many times
-    // a second, and measuring and supersampling text costs far more than drawing a picture.
+    // the colour, the level or the screen's density change: a flight or a deal passing over a label repaints
+    // it many times a second, and measuring and supersampling text costs far more than drawing a picture.
     struct TextCache {
         QString caption;
         QFont font;
@@ -49,11 +50,12 @@ private:
         QRect bounds; // relative to the text's top-left corner
         QColor color;
         int level = -1;
+        qreal ratio = 0; // device pixels a logical pixel of `rendered`
         TRenderedText rendered;
         bool measured = false;
     };
     const TextCache& Measured() const;
-    const TRenderedText& Rendered() const;
+    const TRenderedText& Rendered(qreal ratio) const;
 
     mutable TextCache text_;
     QFont font_;

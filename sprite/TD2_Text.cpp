@@ -1,9 +1,12 @@
 #include "sprite/TD2_Text.h"
 
+#include "platform/gui/PixelRatio.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace zjh {
@@ -62,18 +65,29 @@ QRect AntialiasedTextBounds(const QFont& font, int x, int y, const QString& text
     return {x + left, y - kPad, right - left, size.height() + 2 * kPad};
 }
 
-TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level) {
+TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level,
+                                    qreal ratio) {
     level = std::clamp(level, 0, 4);
-    const int k = 1 << level;
+    int k = 1 << level;
     const QRect out = AntialiasedTextBounds(font, 0, 0, text);
     if (out.isEmpty()) return {};
+    const bool scaled = Scaled(ratio);
+    if (!scaled) ratio = 1.0;
+    // A dense screen needs fewer samples a device pixel; the samples a logical pixel stay at most
+    // those of the highest level, so that the sample picture stays as small as it can be at 1.
+    while (k > 1 && k * ratio > 16)
+        k /= 2;
+    // The picture's own pixels: the logical bounds at the device's density.
+    const QSize pixels = scaled ? QSize(static_cast<int>(std::ceil(out.width() * ratio)),
+                                        static_cast<int>(std::ceil(out.height() * ratio)))
+                                : out.size();
 
     // Draw the glyphs k times larger without anti-aliasing; their coverage of each k x k block is
     // the alpha of one output pixel.
     QFont big = crisp(font);
-    big.setPointSizeF((font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * k);
+    big.setPointSizeF((font.pointSizeF() > 0 ? font.pointSizeF() : 9.0) * k * ratio);
     // Only the coverage counts: one byte a sample keeps the large sample picture a quarter the size.
-    QImage sample(out.width() * k, out.height() * k, QImage::Format_Alpha8);
+    QImage sample(pixels.width() * k, pixels.height() * k, QImage::Format_Alpha8);
     if (sample.isNull()) return {};
     sample.setDotsPerMeterX(kDotsPerMeter96);
     sample.setDotsPerMeterY(kDotsPerMeter96);
@@ -83,15 +97,15 @@ TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, cons
         sp.setFont(big);
         sp.setPen(Qt::white);
         const QFontMetrics fm(big, &sample);
-        sp.drawText(-out.left() * k, -out.top() * k + fm.ascent(), text);
+        sp.drawText(QPointF(-out.left() * k * ratio, -out.top() * k * ratio + fm.ascent()), text);
     }
 
-    QImage result(out.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage result(pixels, QImage::Format_ARGB32_Premultiplied);
     const QRgb rgb = color.rgb();
     const int area = k * k;
-    for (int oy = 0; oy < out.height(); ++oy) {
+    for (int oy = 0; oy < pixels.height(); ++oy) {
         auto* dst = reinterpret_cast<QRgb*>(result.scanLine(oy));
-        for (int ox = 0; ox < out.width(); ++ox) {
+        for (int ox = 0; ox < pixels.width(); ++ox) {
             int sum = 0;
             for (int sy = 0; sy < k; ++sy) {
                 const uchar* src = sample.constScanLine(oy * k + sy) + ox * k;
@@ -102,12 +116,13 @@ TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, cons
             dst[ox] = qPremultiply(qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), a));
         }
     }
+    if (scaled) result.setDevicePixelRatio(ratio);
     return {result, out.topLeft()};
 }
 
 void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
                          const QString& text, int level) {
-    const TRenderedText rendered = RenderAntialiasedText(font, color, text, level);
+    const TRenderedText rendered = RenderAntialiasedText(font, color, text, level, PaintRatio(painter));
     if (!rendered.picture.isNull()) painter.drawImage(QPoint(x, y) + rendered.offset, rendered.picture);
 }
 
