@@ -3,9 +3,13 @@
 #include "app/AppTimings.h"
 #include "app/BandedBackground.h"
 #include "app/TFrmLoginForm.h"
+#include "app/THandNames.h"
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
+#include "app/TRoundLog.h"
 #include "app/TTableChat.h"
+#include "app/TTableKeys.h"
+#include "app/TTurnAlert.h"
 #include "app/TableBoxes.h"
 #include "app/TableComeback.h"
 #include "platform/gui/Fonts.h"
@@ -19,6 +23,7 @@
 #include "sprite/TD2_Lable.h"
 #include "sprite/TD2_Manager.h"
 #include "table/SeatGeometry.h"
+#include "table/SettingsDialog.h"
 #include "table/TCFG.h"
 #include "table/TCardDeal.h"
 #include "table/TCardMng.h"
@@ -34,6 +39,7 @@
 #include "table/TZjhEndScreen.h"
 #include "table/TZjhUser.h"
 #include "table/TZjhWave.h"
+#include "table/TableOptions.h"
 #include "util/Gbk.h"
 #include "util/Guard.h"
 #include "util/Logging.h"
@@ -153,6 +159,16 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     view_.round = round_.get();
     view_.actions = actions_.get();
     view_.chat = tableChat_.get();
+    options_ = std::make_unique<TableOptions>(appDir_ + "config/Global.ini");
+    handNames_ = std::make_unique<THandNames>(view_);
+    roundLog_ = std::make_unique<TRoundLog>(view_, *options_, *handNames_);
+    turnAlert_ = std::make_unique<TTurnAlert>(view_, *options_);
+    keys_ = new TTableKeys(view_);
+    view_.options = options_.get();
+    view_.handNames = handNames_.get();
+    view_.roundLog = roundLog_.get();
+    view_.turnAlert = turnAlert_.get();
+    view_.keys = keys_;
     comeback_ = std::make_unique<TableComeback>(
         view_, [this] { return link_.Arrivals(); }, [this] { ProbeLogin(); });
     complete_ = true;
@@ -225,19 +241,47 @@ void TFrmZjh::Wire() {
     dispatch_.On<PlayerLeft>([round](const PlayerLeft& r) { round->OnPlayerLeft(r); });
     dispatch_.On<TableSnapshot>([round](const TableSnapshot& r) { round->OnTableSnapshot(r); });
     dispatch_.On<PlayerReady>([round](const PlayerReady& r) { round->OnPlayerReady(r); });
-    dispatch_.On<RoundStart>([round](const RoundStart& r) { round->OnRoundStart(r); });
-    dispatch_.On<BetMade>([round](const BetMade& r) { round->OnBetMade(r); });
-    dispatch_.On<CardsSeen>([round](const CardsSeen& r) { round->OnCardsSeen(r); });
-    dispatch_.On<CompareResult>([round](const CompareResult& r) { round->OnCompareResult(r); });
-    dispatch_.On<PlayerFolded>([round](const PlayerFolded& r) { round->OnPlayerFolded(r); });
-    dispatch_.On<RoundEnd>([round](const RoundEnd& r) { round->OnRoundEnd(r); });
+    // The round log reads the units a record changes before the round applies it; the names are
+    // set before the round's end clears the seats' reveal flags, and the log tells them after.
+    THandNames* names = handNames_.get();
+    TRoundLog* log = roundLog_.get();
+    dispatch_.On<RoundStart>([round, names, log](const RoundStart& r) {
+        names->OnRoundStart(r);
+        log->OnRoundStart(r);
+        round->OnRoundStart(r);
+    });
+    dispatch_.On<BetMade>([round, log](const BetMade& r) {
+        log->OnBetMade(r);
+        round->OnBetMade(r);
+    });
+    dispatch_.On<CardsSeen>([round, names, log](const CardsSeen& r) {
+        log->OnCardsSeen(r);
+        round->OnCardsSeen(r);
+        names->OnCardsSeen(r);
+    });
+    dispatch_.On<CompareResult>([round, log](const CompareResult& r) {
+        log->OnCompareResult(r);
+        round->OnCompareResult(r);
+    });
+    dispatch_.On<PlayerFolded>([round, log](const PlayerFolded& r) {
+        log->OnPlayerFolded(r);
+        round->OnPlayerFolded(r);
+    });
+    dispatch_.On<RoundEnd>([round, names, log](const RoundEnd& r) {
+        names->OnRoundEnd(r);
+        log->OnRoundEnd(r);
+        round->OnRoundEnd(r);
+    });
     dispatch_.On<TableChat>([chat](const TableChat& r) { chat->OnTableChat(r); });
     dispatch_.On<GiftGiven>([chat](const GiftGiven& r) { chat->OnGiftGiven(r); });
     // The server's receipt for a gift request: the gift itself shows when GiftGiven comes.
     dispatch_.On<GiftAck>([](const GiftAck&) {});
 
     cardDeal_->SetOnDealFinished([round] { round->DealFinished(); });
-    round->OnOwnTurn = [actions] { actions->WatchTurn(); };
+    round->OnOwnTurn = [actions, alert = turnAlert_.get()] {
+        actions->WatchTurn();
+        alert->OwnTurnBegan();
+    };
     round->OnNewPlayer = [chat](const QString& name, std::uint32_t userId) {
         chat->AddRecipient(name, userId);
     };
@@ -252,6 +296,11 @@ void TFrmZjh::Wire() {
         comeback_->ActionSent();
         if (loggedIn_ && !loginInFlight_) Beat();
     };
+    // Both 设置 buttons, the room panel's and the table's, open the player's settings.
+    room_->OnSettings = [this] { OpenSettings(); };
+    for (SkinButton* button : chatButtons_)
+        if (button->objectName() == QLatin1String("B_ChatSet"))
+            connect(button, &QAbstractButton::clicked, this, guard("settings", [this] { OpenSettings(); }));
     room_->OnGift = [this](std::int32_t giver, std::int32_t receiver, std::int32_t giverCoins,
                            std::int32_t receiverCoins) {
         OnCoinsChanged(giver, receiver, giverCoins, receiverCoins);
@@ -292,6 +341,16 @@ void TFrmZjh::Wire() {
         v.Seat(k).SetOnHeadMouseUp([chat, k](TD2_Image*, TMouseButton button, TShiftState, int x, int y) {
             chat->HeadMouseUp(k, button, x, y);
         });
+}
+
+void TFrmZjh::OpenSettings() {
+    if (!settings_) {
+        settings_ = new SettingsDialog(Wave(), *options_, this);
+        settings_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
 }
 
 TZjhWave& TFrmZjh::Wave() const {

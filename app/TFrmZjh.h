@@ -15,6 +15,7 @@
 #include "net/TZjhNet.h"
 #include "net/uZjhProtocol.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -52,6 +53,12 @@ class TZjhUser;
 class TZjhWave;
 class BandedBackground;
 class TableComeback;
+class SettingsDialog;
+class THandNames;
+class TRoundLog;
+class TTableKeys;
+class TTurnAlert;
+class TableOptions;
 
 class TFrmZjh final : public QWidget {
 public:
@@ -123,6 +130,8 @@ private:
     void SitAgain();
     // A login went out: its answer is awaited (for at most the login wait) and the heartbeat runs.
     void AwaitLoginReply();
+    // The player's settings, in one dialog at a time, from the 设置 buttons.
+    void OpenSettings();
     // The room service is joined with the first login the game server accepts, and `again` after
     // a dropped line, which may have outlasted the room's session.
     void ConnectRoom(bool again = false);
@@ -167,6 +176,12 @@ private:
     std::unique_ptr<TRoundFlow> round_;
     std::unique_ptr<TPlayerActions> actions_;
     std::unique_ptr<TTableChat> tableChat_;
+    std::unique_ptr<TableOptions> options_;
+    std::unique_ptr<THandNames> handNames_;
+    std::unique_ptr<TRoundLog> roundLog_;
+    std::unique_ptr<TTurnAlert> turnAlert_;
+    TTableKeys* keys_ = nullptr; // a child of the window
+    QPointer<SettingsDialog> settings_;
     bool complete_ = false;
     TableView view_;
 

@@ -2,6 +2,7 @@
 #include "app/TFrmZjh.h"
 
 #include "app/BandedBackground.h"
+#include "app/THandNames.h"
 #include "app/TTableChat.h"
 #include "platform/gui/Picture.h"
 #include "room/TfrmMainForm.h"
@@ -186,6 +187,7 @@ void TFrmZjh::FormResize() {
         manager_->setGeometry(0, 26, std::max(box_.left, 1), std::max(height() - 26, 1));
         if (room_) room_->move(RoomPanelPlace(width()));
         LayoutSeats();
+        if (handNames_) handNames_->Layout();
     }
     // Only the background around the table and the room panel is ever seen, so only that is
     // painted and kept.

@@ -28,9 +28,14 @@ class TD2_Lable;
 class TD2_Manager;
 class TD2_sprite;
 class TEwebView;
+class THandNames;
 class TPlayerActions;
+class TRoundLog;
 class TRoundFlow;
 class TTableChat;
+class TTableKeys;
+class TTurnAlert;
+class TableOptions;
 class TZjhCommon;
 class TZjhEndScreen;
 class TZjhNet;
@@ -108,6 +113,12 @@ struct TableView {
     TRoundFlow* round = nullptr;
     TPlayerActions* actions = nullptr;
     TTableChat* chat = nullptr;
+    // The player's table options, the hands' names, the round log, the turn alert and the keys.
+    TableOptions* options = nullptr;
+    THandNames* handNames = nullptr;
+    TRoundLog* roundLog = nullptr;
+    TTurnAlert* turnAlert = nullptr;
+    TTableKeys* keys = nullptr;
 };
 
 } // namespace zjh

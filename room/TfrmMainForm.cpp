@@ -124,7 +124,7 @@ void TfrmMainForm::BuildControls() {
     B_ChatSend = Place<SkinButton>(this, "B_ChatSend", {320, 424, 75, 25});
     E_Input = Place<QLineEdit>(this, "E_Input", {13, 686, 114, 21});
     Web_GiftMessage = Place<QTextBrowser>(this, "Web_GiftMessage", {72, 544, 81, 65});
-    // Buttons of the skin without an action of their own.
+    // Buttons of the skin without an action of their own, but for 设置 (see OnSettings).
     Place<SkinButton>(this, "B_OnPay", {16, 368, 75, 25});
     const char* idle[] = {"B_ChatBrow", "B_ChatXiaolaba", "B_ChatSet", "B_ChatNetMng"};
     for (int i = 0; i < 4; ++i)
@@ -156,6 +156,12 @@ void TfrmMainForm::Wire() {
             B_UpMic->setEnabled(true);
         });
     });
+    if (auto* settings = findChild<SkinButton*>(QStringLiteral("B_ChatSet")))
+        connect(settings, &SkinButton::clicked, this, [this] {
+            Guarded(LogRoom(), "settings", [this] {
+                if (OnSettings) OnSettings();
+            });
+        });
     for (int i = 0; i < kGiftButtons; ++i)
         connect(gb_[static_cast<std::size_t>(i)], &QToolButton::clicked, this,
                 [this, i] { Guarded(LogRoom(), "gift button", [this, i] { GiftButtonClick(i); }); });

@@ -64,6 +64,8 @@ public:
     void RemoveRecipient(std::int32_t userId);
 
     GiftEvent OnGift;
+    // The panel's 设置 button: the table window opens the player's settings.
+    std::function<void()> OnSettings;
 
     // One room datagram, as the poll hands it over.
     void HandleRoomMessage(wire::ByteView bytes);
