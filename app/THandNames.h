@@ -16,8 +16,8 @@ namespace zjh {
 
 struct TableView;
 
-// The badge: the name in light text on a rounded dark plate, sized to the name, drawn while the
-// card it lies on is.
+// The badge: a name in light text on a rounded dark plate, sized to the name, drawn while the
+// sprite it belongs to (a card; the keys put seat numbers beside the compare buttons) is.
 class THandBadge final : public TD2_Base {
 public:
     THandBadge(TD2_Layers& layers, const TD2_Base& card) : TD2_Base(layers), card_(card) {}

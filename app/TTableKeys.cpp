@@ -1,5 +1,6 @@
 #include "app/TTableKeys.h"
 
+#include "app/THandNames.h"
 #include "app/TRoundFlow.h"
 #include "app/TableBoxes.h"
 #include "app/TableView.h"
@@ -43,6 +44,10 @@ TTableKeys::TTableKeys(TableView& view) : QObject(view.window), v_(view) {
     for (int k = 0; k < 5; ++k)
         hints_.push_back({v_.compareButtons[static_cast<std::size_t>(k)],
                           QStringLiteral("比牌（C，再按 %1）").arg(k + 1)});
+    for (std::size_t k = 0; k < numbers_.size(); ++k) {
+        numbers_[k] = v_.manager->Layers().Add<THandBadge>(*v_.compareButtons[k]);
+        numbers_[k]->SetVisible(false);
+    }
     v_.chatInput->setToolTip(QStringLiteral("聊天（回车到这里，Esc 回到牌桌）"));
     // A click on the table takes the keys back from the chat line.
     v_.manager->setFocusPolicy(Qt::ClickFocus);
@@ -121,10 +126,21 @@ void TTableKeys::Fold() {
 
 void TTableKeys::AwaitSeat(bool on) {
     awaitingSeat_ = on;
-    for (int k = 0; k < 5; ++k) {
-        TD2_Button* b = v_.compareButtons[static_cast<std::size_t>(k)];
-        b->SetCaption(on && usable(b) ? QString::number(k + 1) : QString());
+    for (std::size_t k = 0; k < numbers_.size(); ++k) {
+        const TD2_Button* b = v_.compareButtons[k];
+        const bool shown = on && usable(b);
+        if (shown) {
+            // Right of the button, on its middle line.
+            const QRect button = b->PaintBounds();
+            numbers_[k]->PlaceName(QString::number(k + 1), button.right() + 14, button.center().y() + 9);
+        }
+        numbers_[k]->SetVisible(shown);
     }
+}
+
+QString TTableKeys::SeatNumber(int k) const {
+    const THandBadge* number = numbers_.at(static_cast<std::size_t>(k));
+    return number->Showing() ? number->Caption() : QString();
 }
 
 QString TTableKeys::HintOf(const TD2_Base* sprite) const {

@@ -7,6 +7,7 @@
 // chat line stay there. The buttons' hints name their keys.
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace zjh {
 
 struct TableView;
 class TD2_Base;
+class THandBadge;
 
 class TTableKeys final : public QObject {
 public:
@@ -24,6 +26,8 @@ public:
     bool Key(int key, Qt::KeyboardModifiers modifiers);
     // C was pressed: the next key picks the seat.
     bool AwaitingSeat() const { return awaitingSeat_; }
+    // The number shown beside compare button `k`, empty while none shows.
+    QString SeatNumber(int k) const;
     // The hint the table shows over `sprite`, empty for none.
     QString HintOf(const TD2_Base* sprite) const;
 
@@ -40,6 +44,8 @@ private:
 
     TableView& v_;
     bool awaitingSeat_ = false;
+    // The seats' numbers beside the compare buttons while a number is awaited.
+    std::array<THandBadge*, 5> numbers_{};
     std::vector<std::pair<const TD2_Base*, QString>> hints_;
 };
 

@@ -220,10 +220,11 @@ TEST_F(TableAidsTest, CompareTakesTheSeatsNumberAndTheChatLineKeepsItsLetters) {
     QWidget* table = window.get();
     QTest::keyClick(table, Qt::Key_C);
     EXPECT_TRUE(keys.AwaitingSeat());
-    EXPECT_EQ(window->View().compareButtons[1]->Caption(), "2") << "the numbers show while awaited";
+    EXPECT_EQ(keys.SeatNumber(1), "2") << "the numbers show while awaited";
+    EXPECT_EQ(keys.SeatNumber(3), "") << "none beside a seat that cannot be compared with";
     QTest::keyClick(table, Qt::Key_4);
     EXPECT_TRUE(Silent()) << "no player at seat 4";
-    EXPECT_EQ(window->View().compareButtons[1]->Caption(), "");
+    EXPECT_EQ(keys.SeatNumber(1), "");
     QTest::keyClick(table, Qt::Key_C);
     QTest::keyClick(table, Qt::Key_2);
     const auto compare = Next<CompareRequest>();
