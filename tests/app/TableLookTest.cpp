@@ -3,9 +3,11 @@
 // also written there, so that two builds can be compared pixel for pixel (compare -metric AE).
 #include "TableFixture.h"
 #include "sprite/TD2_Base.h"
+#include "sprite/TD2_Image.h"
 #include "sprite/TD2_Manager.h"
 #include "table/TCardDeal.h"
 #include "table/TChipFlight.h"
+#include "table/TChipsMng.h"
 
 #include <QImage>
 
@@ -21,19 +23,23 @@ protected:
             window->View().cardDeal->DealTick();
         ASSERT_FALSE(window->View().cardDeal->Dealing());
     }
-    // Flies every chip to its end, then lays the chips out on a fixed grid: their flights end at
-    // random spots, and the picture must not depend on the dice.
+    // Flies every chip to its end, then lays the chips out on a fixed grid with pictures in turn:
+    // their flights end at random spots with random pictures, and the picture must not depend on the
+    // dice.
     void LandChips() {
         for (int ticks = 0; window->View().chipFlight->Flying() && ticks < 100000; ++ticks)
             window->View().chipFlight->FlightTick();
         ASSERT_FALSE(window->View().chipFlight->Flying());
         TD2_Layers& layers = Manager().Layers();
+        const TChipsMng sheet(QStringLiteral(ZJH_APP_DIR "/zjh/skin/jel_jetton.bmp"));
         int chip = 0;
         for (int i = 0; i < layers.Count(); ++i) {
             TD2_Base* layer = layers.Items(i);
             if (!layer->Name().startsWith(TChipFlight::kChipPrefix)) continue;
             const auto x = static_cast<float>(230 + 23 * (chip % 12)),
                        y = static_cast<float>(230 + 19 * (chip / 12));
+            if (auto* image = dynamic_cast<TD2_Image*>(layer))
+                image->SetBitmap(sheet.ChipPicture(10, chip % TChipsMng::kVariants));
             layer->PlaceAt({x, y, x, y});
             ++chip;
         }
