@@ -2,11 +2,9 @@
 // zjh-server and real bots, through a relay the test can cut: back within the server's grace, the
 // client logs in again by itself and shows the same round, and its coins agree with the server's at
 // the round's end; back after the grace, the seat-lost box tells the player.
-#include "BotProcess.h"
-#include "ServerProcess.h"
+#include "TableAtServer.h"
 #include "UdpRelay.h"
 
-#include "app/TFrmZjh.h"
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
 #include "app/TableComeback.h"
@@ -16,41 +14,20 @@
 #include "table/TZjhUser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace zjh::e2e {
 namespace {
 
-// Quick rounds; `grace` seconds of silence end a session.
-std::string Settings(int grace) {
-    return "[table]\nReadyWaitSeconds=1\nAfterRoundWaitSeconds=1\nAbsentSeconds="
-           "600\nHeartbeatTimeoutSeconds=" +
-           std::to_string(grace) + "\n";
-}
-
-int Count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
-class ComebackServerTest : public ::testing::Test {
+class ComebackServerTest : public TableAtServer {
 protected:
+    // `grace` seconds of silence end a session.
     void Serve(int grace) {
-        server.UseSettings(Settings(grace));
-        ASSERT_TRUE(server.Start()) << server.Log();
-        ASSERT_GE(server.Logins().size(), 3u);
+        ASSERT_NO_FATAL_FAILURE(StartServerAndWindow(QuickTableSettings(
+            "AbsentSeconds=600\nHeartbeatTimeoutSeconds=" + std::to_string(grace) + "\n")));
         relay = std::make_unique<UdpRelay>(server.Port());
         ASSERT_NE(relay->Port(), 0);
-        QDir::setCurrent(QStringLiteral(ZJH_APP_DIR));
-        window = std::make_unique<TFrmZjh>(QStringLiteral(ZJH_APP_DIR "/"));
-        ASSERT_TRUE(window->Complete());
-        window->TellNoLoginAnswer = [] { ADD_FAILURE() << "no answer to the login"; };
         window->AskSitAgain = [this](const QString& text) {
             told.push_back(text);
             return true;
@@ -60,14 +37,8 @@ protected:
                                     Me().Password};
         ASSERT_TRUE(window->LogIn(launch));
         ASSERT_TRUE(Until([&] { return window->Seated(); }, 10)) << server.Log();
-        std::string accounts;
-        for (std::size_t k = 1; k <= 2; ++k)
-            accounts += (k > 1 ? "," : "") + std::to_string(server.Logins()[k].UserId) + ":" +
-                        server.Logins()[k].Password;
-        ASSERT_TRUE(bots.Start({"--port", std::to_string(server.Port()), "--accounts", accounts, "--table",
-                                "1", "--think-ms", "50", "--seed", "7"}));
+        ASSERT_NO_FATAL_FAILURE(StartBots());
     }
-    const DemoLogin& Me() const { return server.Logins()[0]; }
     std::int64_t MyServerCoins() const {
         for (const auto& [id, coins] : server.Coins())
             if (id == Me().UserId) return coins;
@@ -120,23 +91,11 @@ protected:
         EXPECT_TRUE(window->Comeback().Label()->Visible());
         EXPECT_EQ(window->Comeback().Label()->Caption(), QStringLiteral("网络中断，正在重新连接…"));
     }
-    static bool Until(const std::function<bool()>& done, int seconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > seconds * 1000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
     static void Wait(int seconds) {
         Until([] { return false; }, seconds);
     }
 
-    ServerProcess server;
-    BotProcess bots;
     std::unique_ptr<UdpRelay> relay;
-    std::unique_ptr<TFrmZjh> window;
     std::vector<QString> told;
 };
 
@@ -167,9 +126,8 @@ TEST_F(ComebackServerTest, BackWithinTheGraceTheSameRoundShowsAgainAndNoCoinIsLo
     EXPECT_NE(MyServerCoins(), dealtCoins) << "the round settled with the bet made after the comeback";
     const std::string log = server.Log();
     EXPECT_EQ(Count(log, "session ends"), 0) << log;
-    EXPECT_EQ(Count(log, "login: user " + std::to_string(Me().UserId) + " from"), 1) << log;
-    EXPECT_EQ(Count(log, "room: user " + std::to_string(Me().UserId) + " from"), 2)
-        << "the room is joined again after the comeback: " << log;
+    EXPECT_EQ(Count(log, MyLogins()), 1) << log;
+    EXPECT_EQ(Count(log, MyRoomJoins()), 2) << "the room is joined again after the comeback: " << log;
 }
 
 TEST_F(ComebackServerTest, BackAfterTheGraceTheSeatLostBoxShowsAndSittingAgainSeatsThePlayer) {

@@ -2,11 +2,9 @@
 // loopback: a player who does not ready up keeps the seat, one absent too long is told and sits
 // again with one click, and a wrong password followed by the right one seats the player with one
 // game session and one room session, from the launch argument and from the dialog.
-#include "BotProcess.h"
-#include "ServerProcess.h"
+#include "TableAtServer.h"
 
 #include "app/TFrmLoginForm.h"
-#include "app/TFrmZjh.h"
 #include "app/TPlayerActions.h"
 #include "app/TRoundFlow.h"
 #include "platform/net/UdpPeer.h"
@@ -14,74 +12,24 @@
 #include "table/TZjhUser.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace zjh::e2e {
 namespace {
 
-// Quick rounds: the table starts 1 s after two players are ready, 1 s after the last round.
-std::string Settings(int absentSeconds) {
-    return "[table]\nReadyWaitSeconds=1\nAfterRoundWaitSeconds=1\nAbsentSeconds=" +
-           std::to_string(absentSeconds) + "\n";
-}
-
-// How often `needle` occurs in `text`.
-int Count(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
-
-class NewcomerServerTest : public ::testing::Test {
+class NewcomerServerTest : public TableAtServer {
 protected:
     void Serve(int absentSeconds) {
-        server.UseSettings(Settings(absentSeconds));
-        ASSERT_TRUE(server.Start()) << server.Log();
-        ASSERT_GE(server.Logins().size(), 3u);
-        QDir::setCurrent(QStringLiteral(ZJH_APP_DIR));
-        window = std::make_unique<TFrmZjh>(QStringLiteral(ZJH_APP_DIR "/"));
-        ASSERT_TRUE(window->Complete());
-        window->TellNoLoginAnswer = [] { ADD_FAILURE() << "no answer to the login"; };
-    }
-    // Two bots at table 1, quick to ready and to play.
-    void StartBots() {
-        std::string accounts;
-        for (std::size_t k = 1; k <= 2; ++k)
-            accounts += (k > 1 ? "," : "") + std::to_string(server.Logins()[k].UserId) + ":" +
-                        server.Logins()[k].Password;
-        ASSERT_TRUE(bots.Start({"--port", std::to_string(server.Port()), "--accounts", accounts, "--table",
-                                "1", "--think-ms", "50", "--seed", "7"}));
+        ASSERT_NO_FATAL_FAILURE(StartServerAndWindow(
+            QuickTableSettings("AbsentSeconds=" + std::to_string(absentSeconds) + "\n")));
     }
     LaunchArgument Launch(const std::string& password) const {
         return {testing::UdpPeer::kLoopback, server.Port(), 6, Me().UserId, password};
     }
-    const DemoLogin& Me() const { return server.Logins()[0]; }
-    std::string MyLogins() const { return "login: user " + std::to_string(Me().UserId) + " from"; }
-    std::string MyRoomJoins() const { return "room: user " + std::to_string(Me().UserId) + " from"; }
-
-    // Runs the event loop until `done` holds; false after `seconds`.
-    static bool Until(const std::function<bool()>& done, int seconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > seconds * 1000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return true;
-    }
-
-    ServerProcess server;
-    BotProcess bots;
-    std::unique_ptr<TFrmZjh> window;
 };
 
 TEST_F(NewcomerServerTest, APlayerWhoIsNotReadySitsTheRoundOutKeepsTheSeatAndPlaysTheNext) {
