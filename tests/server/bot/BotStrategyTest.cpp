@@ -28,6 +28,7 @@ TEST(BotHand, ReadsEveryKind) {
         // Garbled codes read as the weakest hand instead of reading out of range.
         {{-1, card(5, 1), card(5, 2)}, {BotHandKind::HighCard, 0}},
         {{52, 53, 54}, {BotHandKind::HighCard, 0}},
+        {{card(5, 0), card(5, 0), card(5, 1)}, {BotHandKind::HighCard, 0}}, // one card twice
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadBotHand(c.cards), c.expected) << c.cards[0] << "," << c.cards[1] << "," << c.cards[2];
