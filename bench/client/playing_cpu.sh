@@ -14,6 +14,8 @@
 #   PLAY_TURN follow (default) or wait; PLAY_SIZE (default 1023x670) the window's size; PLAY_LOG, a
 #   file that gets the client's output (with its paint counts once a second) at the end.
 set -euo pipefail
+# shellcheck source=bench/common/skin_formula.sh
+. "$(dirname "$0")/../common/skin_formula.sh"
 build=$(cd "${1:-build}" && pwd)
 windows=${2:-2}
 seconds=${PLAY_WINDOW_SECONDS:-60}
@@ -82,18 +84,8 @@ xdotool windowsize "$window" "$w" "$h"
 xdotool windowmove "$window" 0 0
 sleep 2
 
-# The value of key `2` of section `1` of the layout at the window size, as the skin engine evaluates
-# it (W and H replaced, then arithmetic with ABS).
-formula() { # section key
-  local text
-  text=$(awk -v s="[$1]" -v k="$2" '
-    $0 == s { inside = 1; next }
-    /^\[/ { inside = 0 }
-    inside && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$ini")
-  [ -n "$text" ] || text=0
-  text=$(echo "$text" | sed -e "s/[Ww]/$w/g" -e "s/[Hh]/$h/g")
-  awk "function ABS(x) { return x < 0 ? -x : x } BEGIN { printf \"%d\", $text }"
-}
+# The value of a key of the layout at the window size.
+formula() { skin_formula "$ini" "$1" "$2" "$w" "$h"; } # section key
 # Just inside the top-left corner of a sprite button (the layer manager starts 26 rows down).
 ready_at="$(($(formula b_ready Left) + 14)) $(($(formula b_ready Top) + 26 + 14))"
 follow_at="$(($(formula _b_Gen Left) + 14)) $(($(formula _b_Gen Top) + 26 + 14))"

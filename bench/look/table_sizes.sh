@@ -14,6 +14,8 @@
 # Buttons are found where the skin puts them: the script evaluates their formulas in
 # zjh/skin/form_main.ini of the executable folder, so it follows the layout as it changes.
 set -euo pipefail
+# shellcheck source=bench/common/skin_formula.sh
+. "$(dirname "$0")/../common/skin_formula.sh"
 build=$(cd "${1:-build}" && pwd)
 out=$(mkdir -p "${2:-look-shots}" && cd "${2:-look-shots}" && pwd)
 shift $(($# > 2 ? 2 : $#))
@@ -60,19 +62,8 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "look: the client window did not show" >&2; exit 1; }
 
-# The value of key `2` of section `1` of the layout at the window size W x H, as the skin engine
-# evaluates it (W and H replaced, then arithmetic with ABS).
-formula() { # section key width height
-  local text
-  text=$(awk -v s="[$1]" -v k="$2" '
-    $0 == s { inside = 1; next }
-    /^\[/ { inside = 0 }
-    inside && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$ini")
-  [ -n "$text" ] || text=0
-  text=$(echo "$text" | sed -e "s/[Ww]/$3/g" -e "s/[Hh]/$4/g")
-  awk "function ABS(x) { return x < 0 ? -x : x } BEGIN { printf \"%d\", $text }"
-}
-
+# The value of a key of the layout at a window size.
+formula() { skin_formula "$ini" "$@"; } # section key width height
 # Clicks just inside the top-left corner of the sprite button of section `1` (the layer manager's
 # pixels start 26 rows down the window).
 press() { # section width height

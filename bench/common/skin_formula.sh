@@ -1,0 +1,14 @@
+# Sourced by the scripts that click the table's sprite buttons under Xvfb.
+# skin_formula INI SECTION KEY WIDTH HEIGHT prints the value of KEY in SECTION of the skin layout
+# INI at a window of WIDTH x HEIGHT, as the skin engine evaluates it (W and H replaced, then
+# arithmetic with ABS); a missing key is 0.
+skin_formula() {
+  local text
+  text=$(awk -v s="[$2]" -v k="$3" '
+    $0 == s { inside = 1; next }
+    /^\[/ { inside = 0 }
+    inside && index($0, k "=") == 1 { print substr($0, length(k) + 2); exit }' "$1")
+  [ -n "$text" ] || text=0
+  text=$(echo "$text" | sed -e "s/[Ww]/$4/g" -e "s/[Hh]/$5/g")
+  awk "function ABS(x) { return x < 0 ? -x : x } BEGIN { printf \"%d\", $text }"
+}
