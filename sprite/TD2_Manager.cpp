@@ -1,6 +1,7 @@
 #include "sprite/TD2_Manager.h"
 
 #include "platform/gui/Fonts.h"
+#include "platform/gui/PixelRatio.h"
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Text.h"
 #include "util/Guard.h"
@@ -208,6 +209,8 @@ const QImage& TD2_Manager::Buffer() {
 }
 
 void TD2_Manager::Paint(QPainter& p, const QRegion& region) {
+    // The pictures exist at one density: a denser screen scales them smoothly, not pixel by pixel.
+    SmoothWhenScaled(p);
     TD2_Layers::Walk walk(layers_);
     touched_.clear();
     const QRect bounds = region.boundingRect();

@@ -1,6 +1,7 @@
 // The table on a screen of more device pixels than logical ones (a HiDPI screen, QT_SCALE_FACTOR):
 // text is rendered at the screen's density, and everything keeps its logical place and size.
 #include "SpriteFixture.h"
+#include "sprite/TD2_Image.h"
 #include "sprite/TD2_Lable.h"
 
 #include <QtMath>
@@ -77,6 +78,29 @@ TEST_F(PixelRatioTest, LabelTextIsDrawnAtTheScreensDensityWhereItIsAtOne) {
         // The text kept for one density is not shown on the other.
         EXPECT_EQ(Grab(1), one);
         EXPECT_EQ(Grab(2), two);
+    }
+}
+
+TEST_F(PixelRatioTest, PicturesAreScaledSmoothlyOnADenserScreenAndUntouchedAtOne) {
+    // Red on the left half, blue on the right.
+    QImage picture(8, 8, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 4; x < 8; ++x)
+            picture.setPixel(x, y, qRgb(0, 0, 255));
+    auto* image = layers().Add<TD2_Image>();
+    image->SetBitmap(picture);
+    image->PlaceAt({10, 10, 0, 0});
+    const QImage one = Grab(1);
+    EXPECT_EQ(one.pixel(13, 12), qRgb(255, 0, 0));
+    EXPECT_EQ(one.pixel(14, 12), qRgb(0, 0, 255));
+    const QImage two = Grab(2);
+    ExpectNear(Ink(two), Ink(one), "at 2");
+    // The device pixels on either side of where red meets blue take colours between the two.
+    for (const int x : {27, 28}) {
+        const QRgb edge = two.pixel(x, 24);
+        EXPECT_GT(qRed(edge), 0) << x;
+        EXPECT_GT(qBlue(edge), 0) << x;
     }
 }
 
