@@ -16,9 +16,6 @@ inline constexpr milliseconds kTurnWatch{500};
 // After a heartbeat, how long nothing at all may come from the game server before the line is
 // taken as dropped. The server answers a seated client's heartbeat at once.
 inline constexpr milliseconds kLinkQuietWait{5000};
-// The server answers at most one heartbeat a second; with a margin for the datagrams' travel, a
-// heartbeat this soon after the last is not counted on to be answered.
-inline constexpr milliseconds kHeartbeatAnswerGap{1500};
 // Between two logins while the line is down, until one is answered.
 inline constexpr milliseconds kComebackRetry{2000};
 // Seconds on the player's countdown at which the warning sound plays.

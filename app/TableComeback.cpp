@@ -14,8 +14,7 @@ namespace zjh {
 
 TableComeback::TableComeback(TableView& view, std::function<std::uint64_t()> arrivals,
                              std::function<void()> probe)
-    : v_(view), watch_(std::move(arrivals), {app_timing::kLinkQuietWait, app_timing::kComebackRetry,
-                                             app_timing::kHeartbeatAnswerGap}),
+    : v_(view), watch_(std::move(arrivals), {app_timing::kLinkQuietWait, app_timing::kComebackRetry}),
       probe_(std::move(probe)) {
     label_ = v_.manager->Layers().Add<TD2_Lable>();
     label_->SetName("LblLinkDown");

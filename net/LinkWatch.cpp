@@ -3,7 +3,7 @@
 namespace zjh {
 
 LinkWatch::LinkWatch(std::function<std::uint64_t()> arrivals, Timing timing)
-    : arrivals_(std::move(arrivals)), answerGap_(timing.answerGap) {
+    : arrivals_(std::move(arrivals)) {
     wait_.SetEnabled(false);
     wait_.SetOnTimer([this](TsTimer*) { WaitOver(); });
     wait_.SetInterval(static_cast<int>(timing.quietWait.count()));
@@ -16,11 +16,7 @@ LinkWatch::LinkWatch(std::function<std::uint64_t()> arrivals, Timing timing)
 
 void LinkWatch::HeartbeatSent() {
     if (down_) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!countedSince_ || now - *countedSince_ >= answerGap_) {
-        atHeartbeat_ = arrivals_();
-        countedSince_ = now;
-    }
+    atHeartbeat_ = arrivals_();
     // Re-arming restarts the wait from this heartbeat.
     wait_.SetEnabled(false);
     wait_.SetEnabled(true);
@@ -38,13 +34,11 @@ void LinkWatch::WaitOver() {
 
 void LinkWatch::Back() {
     down_ = false;
-    countedSince_.reset();
     retry_.SetEnabled(false);
 }
 
 void LinkWatch::Stop() {
     down_ = false;
-    countedSince_.reset();
     wait_.SetEnabled(false);
     retry_.SetEnabled(false);
 }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 namespace zjh {
 
@@ -21,9 +20,6 @@ public:
     struct Timing {
         std::chrono::milliseconds quietWait;  // after a heartbeat, how long silence may last
         std::chrono::milliseconds retryEvery; // between two probes while the line is down
-        // The server answers at most one heartbeat in this time: one sent sooner after the last
-        // may go unanswered, so its wait still counts what came after the earlier one.
-        std::chrono::milliseconds answerGap{0};
     };
 
     // `arrivals` counts every datagram the link has received.
@@ -50,8 +46,6 @@ private:
 
     std::function<std::uint64_t()> arrivals_;
     std::uint64_t atHeartbeat_ = 0;
-    std::chrono::milliseconds answerGap_;
-    std::optional<std::chrono::steady_clock::time_point> countedSince_;
     bool down_ = false;
     TsTimer wait_;
     TsTimer retry_;

@@ -70,25 +70,6 @@ TEST_F(LinkWatchTest, SilenceTakesTheLineDownOnceAndProbesUntilItIsBack) {
     ASSERT_TRUE(spinUntil([&] { return downs == 2; }));
 }
 
-TEST_F(LinkWatchTest, AHeartbeatTheServerLeavesUnansweredSoonAfterAnAnsweredOneIsNoSilence) {
-    // The server answers one heartbeat a second at most; an action's heartbeat may come sooner.
-    LinkWatch gapped{[this] { return arrivals; }, {milliseconds(60), milliseconds(40), milliseconds(60000)}};
-    gapped.OnDown = [this] { ++downs; };
-    gapped.HeartbeatSent();
-    ++arrivals;             // its answer
-    gapped.HeartbeatSent(); // left unanswered, and nothing else comes
-    spinFor(150);
-    EXPECT_EQ(downs, 0);
-    EXPECT_FALSE(gapped.Down());
-
-    // Two heartbeats close together into a dead line still take it down.
-    gapped.Stop();
-    gapped.HeartbeatSent();
-    gapped.HeartbeatSent();
-    ASSERT_TRUE(spinUntil([&] { return downs == 1; }));
-    gapped.Stop();
-}
-
 TEST_F(LinkWatchTest, StoppingInsideOnDownLeavesNothingToProbe) {
     watch.OnDown = [this] {
         ++downs;
