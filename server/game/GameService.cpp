@@ -258,9 +258,8 @@ void GameService::RegisterHandlers() {
         if (!owns(s, r.userId, r.tableKey)) return;
         s.LastSeenMs = nowMs;
         // The answer tells a client at a quiet table that its line still works. It is the
-        // heartbeat itself, so it is never bigger than what asked for it, and one a second at most.
-        if (nowMs - s.LastBeatAnswerMs < timings::kHeartbeatAnswerGapMs) return;
-        s.LastBeatAnswerMs = nowMs;
+        // heartbeat itself, so it is never bigger than what asked for it, and a few at once at most.
+        if (!s.BeatAnswers.Take(nowMs)) return;
         out.Send(s.Address, s.Port, encode(Heartbeat{s.UserId, s.TableKey}));
     });
     dispatch_.On<LogoutRequest>(

@@ -12,6 +12,7 @@
 #include "server/core/TokenBuckets.h"
 #include "server/core/UdpEndpoint.h"
 #include "server/game/Table.h"
+#include "server/game/Timings.h"
 
 #include <cstdint>
 #include <map>
@@ -56,7 +57,8 @@ private:
         int TableNumber = 0;
         int Position = 0;
         std::int64_t LastSeenMs = 0;
-        std::int64_t LastBeatAnswerMs = -1000000; // when its heartbeat was last answered
+        // The answers its heartbeats may still get.
+        TokenBucket BeatAnswers{timings::kHeartbeatAnswerBurst, timings::kHeartbeatAnswersPerSecond};
     };
     using EndpointKey = std::uint64_t;
     static EndpointKey KeyOf(std::uint32_t address, std::uint16_t port) {

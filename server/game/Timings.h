@@ -24,8 +24,10 @@ constexpr std::int64_t DealMs(int players) {
     return (3LL * players * stepsPerCard + 4) * kDealTickMs;
 }
 
-// A seated client's heartbeats are answered at most this often; its own come every 20 s.
-constexpr std::int64_t kHeartbeatAnswerGapMs = 1000;
+// A seated client's heartbeats are answered up to this many at once, then one a second: its own
+// come every 20 s, and one follows each of the player's actions, which may come in quick bursts.
+constexpr double kHeartbeatAnswerBurst = 8;
+constexpr double kHeartbeatAnswersPerSecond = 1;
 
 // How often a table tries again to give back the stakes of a round the database called off.
 constexpr std::int64_t kRefundRetryMs = 1000;

@@ -155,8 +155,16 @@ TEST_F(ComebackTest, OnlyTheSessionsOwnHeartbeatIsAnsweredAndNeverWithMoreThanIt
         const char* what;
     } cases[] = {
         {addrA, {1, keyA}, 0, true, "the owner's heartbeat"},
-        {addrA, {1, keyA}, 500, false, "again within a second"},
-        {addrA, {1, keyA}, 600, true, "a second later"},
+        // One follows each of the player's actions: a quick burst is answered whole.
+        {addrA, {1, keyA}, 100, true, "the second of a burst"},
+        {addrA, {1, keyA}, 100, true, "the third of a burst"},
+        {addrA, {1, keyA}, 100, true, "the fourth of a burst"},
+        {addrA, {1, keyA}, 100, true, "the fifth of a burst"},
+        {addrA, {1, keyA}, 100, true, "the sixth of a burst"},
+        {addrA, {1, keyA}, 100, true, "the seventh of a burst"},
+        {addrA, {1, keyA}, 100, true, "the eighth of a burst"},
+        {addrA, {1, keyA}, 0, false, "a ninth at once is over the budget"},
+        {addrA, {1, keyA}, 1000, true, "a second later"},
         {addrA, {1, keyA + 1}, 2000, false, "the owner's socket with a wrong key"},
         {addrA, {2, keyA}, 2000, false, "the owner's socket naming another user"},
         {addrX, {1, keyA}, 2000, false, "the owner's key from another socket"},
