@@ -14,8 +14,8 @@
 #   PLAY_TURN follow (default) or wait; PLAY_SIZE (default 1023x670) the window's size; PLAY_LOG, a
 #   file that gets the client's output (with its paint counts once a second) at the end.
 set -euo pipefail
-# shellcheck source=bench/common/skin_formula.sh
-. "$(dirname "$0")/../common/skin_formula.sh"
+# shellcheck source=bench/common/table_window.sh
+. "$(dirname "$0")/../common/table_window.sh"
 build=$(cd "${1:-build}" && pwd)
 windows=${2:-2}
 seconds=${PLAY_WINDOW_SECONDS:-60}
@@ -71,13 +71,7 @@ password=${rest%% *}
 client=$!
 pids+=("$client")
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^zjh-' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "playing: the client window did not show" >&2; exit 1; }
+window=$(client_window) || { echo "playing: the client window did not show" >&2; exit 1; }
 w=${size%x*}
 h=${size#*x}
 xdotool windowsize "$window" "$w" "$h"

@@ -14,8 +14,8 @@
 # Buttons are found where the skin puts them: the script evaluates their formulas in
 # zjh/skin/form_main.ini of the executable folder, so it follows the layout as it changes.
 set -euo pipefail
-# shellcheck source=bench/common/skin_formula.sh
-. "$(dirname "$0")/../common/skin_formula.sh"
+# shellcheck source=bench/common/table_window.sh
+. "$(dirname "$0")/../common/table_window.sh"
 build=$(cd "${1:-build}" && pwd)
 out=$(mkdir -p "${2:-look-shots}" && cd "${2:-look-shots}" && pwd)
 shift $(($# > 2 ? 2 : $#))
@@ -54,13 +54,7 @@ password=${rest%% *}
 (cd "$bin" && exec ./zjh-client "16777343|$port|6|$id|$password") >"$work/client.log" 2>&1 &
 pids+=($!)
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^zjh-' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "look: the client window did not show" >&2; exit 1; }
+window=$(client_window) || { echo "look: the client window did not show" >&2; exit 1; }
 
 # The value of a key of the layout at a window size.
 formula() { skin_formula "$ini" "$@"; } # section key width height

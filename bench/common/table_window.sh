@@ -1,4 +1,17 @@
-# Sourced by the scripts that click the table's sprite buttons under Xvfb.
+# Sourced by the scripts that drive the table window under Xvfb.
+
+# client_window prints the id of the client's visible window once it shows (up to 20 s); it fails
+# when none does.
+client_window() {
+  local window=""
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^zjh-' 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] && echo "$window"
+}
+
 # skin_formula INI SECTION KEY WIDTH HEIGHT prints the value of KEY in SECTION of the skin layout
 # INI at a window of WIDTH x HEIGHT, as the skin engine evaluates it (W and H replaced, then
 # arithmetic with ABS); a missing key is 0.
