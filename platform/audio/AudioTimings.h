@@ -3,8 +3,9 @@
 
 namespace zjh::audio {
 
-// The silent output pulls its mix in steps of this many milliseconds.
-inline constexpr int kSilentRenderStepMs = 20;
+// After a quiet stall the silent output mixes at most this much of it: longer than any sound that
+// does not loop.
+inline constexpr int kSilentCatchUpMaxMs = 10000;
 // The silent output keeps mixing this long past a sound's end, so the sound is seen to end.
 inline constexpr int kSilentRenderTailMs = 200;
 

@@ -10,14 +10,15 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <vector>
 
 namespace zjh {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr ALCint kSilentRate = 22050;
+// Nobody hears the silent output, so it mixes at the lowest rate OpenAL takes: the sources' clocks
+// run the same at any rate, and fewer frames cost less.
+constexpr ALCint kSilentRate = 8000;
 // The table uses no effects, so its sources need no effect sends. OpenAL sets up mixing state for
 // 256 sources at once, whatever count is asked for, and each send adds to every one of them:
 // without sends a context takes about 0.8 MB less.
@@ -106,6 +107,8 @@ bool WaveDevice::OpenSilentLocked() {
     const auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     if (!open || !alcGetProcAddress(nullptr, "alcRenderSamplesSOFT")) return false;
+    mixedTo_ = Clock::now();
+    render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     device_ = open(nullptr);
     if (!device_) return false;
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
@@ -134,11 +137,32 @@ void WaveDevice::CloseOutputLocked() {
 }
 
 bool WaveDevice::SoundStartsLocked(std::chrono::milliseconds length) {
+    // The time before this sound passes first, or the new sound would be mixed through it.
+    CatchUpLocked();
     const auto until = Clock::now() + length + std::chrono::milliseconds(audio::kSilentRenderTailMs);
     mixUntil_ = std::max(mixUntil_, until);
     if (!open_) openWanted_ = true;
     wake_.notify_one();
     return open_;
+}
+
+void WaveDevice::CatchUpLocked() {
+    if (!open_ || kind_ != Kind::Silent || !render_) return;
+    const auto now = Clock::now();
+    // Past mixUntil_ nothing plays, so the quiet after it needs no mixing; and a stall longer than
+    // any sound is mixed only as far as its end.
+    const auto to = std::min(now, std::max(mixUntil_, mixedTo_));
+    auto frames =
+        std::chrono::duration_cast<std::chrono::microseconds>(to - mixedTo_).count() * kSilentRate / 1000000;
+    frames =
+        std::min<long long>(frames, static_cast<long long>(kSilentRate) * audio::kSilentCatchUpMaxMs / 1000);
+    mixedTo_ = now;
+    while (frames > 0) {
+        const auto chunk = static_cast<ALCsizei>(std::min<long long>(frames, kSilentRate));
+        scratch_.resize(static_cast<std::size_t>(chunk) * 2);
+        render_(device_, scratch_.data(), chunk);
+        frames -= chunk;
+    }
 }
 
 void WaveDevice::Attach(Client* client) {
@@ -152,12 +176,7 @@ void WaveDevice::Detach(Client* client) {
 }
 
 void WaveDevice::Run() {
-    const auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    const auto step = std::chrono::milliseconds(audio::kSilentRenderStepMs);
-    std::vector<ALshort> scratch;
     std::unique_lock guard(lock_);
-    auto last = Clock::now();
     while (!stop_) {
         if (!open_) {
             // Closed: sleep until a sound wants the output.
@@ -167,35 +186,18 @@ void WaveDevice::Run() {
             const bool opened = OpenOutputLocked();
             for (Client* client : clients_)
                 opened ? client->Restore() : client->Release();
-            last = Clock::now();
             continue;
         }
         const auto now = Clock::now();
         if (now < mixUntil_) {
-            if (kind_ != Kind::Silent) {
-                wake_.wait_until(guard, mixUntil_);
-                continue;
-            }
-            // The silent output: pull the time that passed, at most a second's worth after a stall.
-            guard.unlock();
-            std::this_thread::sleep_for(step);
-            guard.lock();
-            if (!open_) continue;
-            const auto at = Clock::now();
-            const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(at - last).count();
-            last = at;
-            const auto frames =
-                static_cast<ALCsizei>(std::min<long long>(elapsed * kSilentRate / 1000000, kSilentRate));
-            if (frames > 0 && render) {
-                scratch.resize(static_cast<std::size_t>(frames) * 2);
-                render(device_, scratch.data(), frames);
-            }
+            wake_.wait_until(guard, mixUntil_);
             continue;
         }
+        // The last sound is over: the silent output mixes up to here once, so it is seen to end.
+        CatchUpLocked();
         const auto closeAt = mixUntil_ + IdleClose();
         if (now < closeAt) {
             wake_.wait_until(guard, closeAt);
-            last = Clock::now();
             continue;
         }
         // A quiet spell: let the output go until the next sound.

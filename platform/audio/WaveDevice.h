@@ -3,9 +3,11 @@
 // context. OpenAL mixes on a thread of its own, so nothing here waits on sound.
 //
 // Without a usable device (no sound card, no sound server) the output falls back to a silent one:
-// an OpenAL loopback device whose mix a small thread of ours pulls at the real-time pace and
-// throws away. Sounds then play, end and loop exactly as they would on a card, only silently, and
-// start-up goes on.
+// an OpenAL loopback device whose mix we pull and throw away. Nobody hears it, so it is pulled
+// only when someone looks: before a sound starts, before a source's state or offset is read
+// (CatchUpLocked) and once when the last sound is due to end, each time for all the time that
+// passed. Sounds then play, end and loop as they would on a card, only silently, and start-up goes
+// on; a playing table wakes no thread of ours to mix silence.
 //
 // The output is held only while there is something to hear. An open OpenAL device mixes all the
 // time, silence included: on a sound server that is a stream kept running and a steady share of
@@ -18,6 +20,7 @@
 // Every OpenAL call of the process is made holding Lock(): the output may be closed at any moment
 // between two of them otherwise.
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <atomic>
 #include <chrono>
@@ -70,6 +73,9 @@ public:
     // the sound can start at once; false when it is being opened, and the mixer starts the sound
     // in Restore.
     bool SoundStartsLocked(std::chrono::milliseconds length);
+    // Holding Lock(): on the silent output, mixes the time that passed since it was last mixed, so
+    // that the sources' states and offsets are those of now. Nothing to do on a device.
+    void CatchUpLocked();
 
     void Attach(Client* client);
     void Detach(Client* client);
@@ -91,6 +97,10 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::chrono::steady_clock::time_point mixUntil_{};
+    // The silent output: mixed up to this moment, with this function, into this scratch.
+    std::chrono::steady_clock::time_point mixedTo_{};
+    LPALCRENDERSAMPLESSOFT render_ = nullptr;
+    std::vector<ALCshort> scratch_;
     std::vector<Client*> clients_;
     std::thread worker_;
 };

@@ -186,6 +186,7 @@ void WaveMixer::SetLoop(int index, bool loop) {
     const auto guard = device_->Lock();
     Sound& s = sounds_[static_cast<std::size_t>(index)];
     s.loop = loop;
+    device_->CatchUpLocked(); // the time so far passes under the old setting
     if (s.source) alSourcei(s.source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
@@ -232,6 +233,7 @@ bool WaveMixer::Playing(int index) const {
     const auto guard = device_->Lock();
     // A sound waiting for the output to open counts as playing: it is about to.
     if (!s->source) return s->pending;
+    device_->CatchUpLocked();
     ALint state = AL_INITIAL;
     alGetSourcei(s->source, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
@@ -252,6 +254,7 @@ float WaveMixer::Offset(int index) const {
     if (!s) return 0.f;
     const auto guard = device_->Lock();
     if (!s->source) return 0.f;
+    device_->CatchUpLocked();
     ALfloat seconds = 0.f;
     alGetSourcef(s->source, AL_SEC_OFFSET, &seconds);
     return seconds;

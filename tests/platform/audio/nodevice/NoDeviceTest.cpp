@@ -71,6 +71,38 @@ TEST(NoDevice, TheSilentOutputClosesWhenQuietAndComesBack) {
     WaveDevice::SetIdleClose(before);
 }
 
+// The silent output is mixed only when looked at, each time for all the time that passed: a sound
+// started after a quiet spell starts from its beginning rather than mixed through the quiet, and a
+// playing one has moved on as far as the clock has.
+TEST(NoDevice, TheSilentOutputKeepsTimeWhenLookedAt) {
+    const auto path = std::filesystem::temp_directory_path() / "zjh-nodevice-keeps.wav";
+    ASSERT_TRUE(test::WriteSine(path.string(), 0.4));
+    const auto tone = LoadWaveFile(path.string());
+    std::filesystem::remove(path);
+    ASSERT_TRUE(tone);
+    WaveMixer mixer;
+    ASSERT_TRUE(mixer.Open());
+    const int a = mixer.AddBuffer("A", *tone);
+    mixer.Play(a);
+    std::this_thread::sleep_for(600ms);
+    EXPECT_FALSE(mixer.Playing(a));
+    std::this_thread::sleep_for(300ms); // quiet, the output still open
+    mixer.Play(a);
+    EXPECT_TRUE(mixer.Playing(a));
+    EXPECT_LT(mixer.Offset(a), 0.05f) << "the quiet before a sound is not mixed into it";
+    std::this_thread::sleep_for(200ms);
+    const float offset = mixer.Offset(a);
+    EXPECT_GT(offset, 0.15f);
+    EXPECT_LT(offset, 0.4f);
+    // A looping sound, looked at after longer than it lasts, is still playing and within its length.
+    mixer.SetLoop(a, true);
+    mixer.Play(a);
+    std::this_thread::sleep_for(900ms);
+    EXPECT_TRUE(mixer.Playing(a));
+    EXPECT_LT(mixer.Offset(a), 0.4f);
+    mixer.Stop(a);
+}
+
 } // namespace
 } // namespace zjh
 
