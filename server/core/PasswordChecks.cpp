@@ -16,6 +16,8 @@ namespace {
 // Sources that started no check in this many starts are forgotten: they would be served first
 // anyway, as a source never seen is.
 constexpr std::uint64_t kRememberedStarts = 4096;
+// What real checks took longer ago than this no longer times an unknown id's answer.
+constexpr std::chrono::minutes kRecentFor{5};
 
 // A late check may have the processor only when nothing else wants it.
 void RunWhenIdle() {
@@ -26,8 +28,8 @@ void RunWhenIdle() {
 
 } // namespace
 
-PasswordChecks::PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits decoyCost)
-    : decoy_(decoyCost), queueLimit_(queueLimit) {
+PasswordChecks::PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits cost)
+    : queueLimit_(queueLimit) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     if (workers.Punctual <= 0 && workers.Late <= 0) return;
     // Late checks need a worker of their own kind; punctual ones too.
@@ -35,6 +37,12 @@ PasswordChecks::PasswordChecks(Workers workers, std::size_t queueLimit, HashLimi
         throw std::invalid_argument("password checks need punctual and late workers");
     wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd_ < 0) throw std::runtime_error("cannot create an event descriptor");
+    // The cost of one hash here and now, until real checks say what they take.
+    char out[crypto_pwhash_STRBYTES];
+    const auto start = Clock::now();
+    [[maybe_unused]] const int made = crypto_pwhash_str(out, "calibration", 11, cost.Ops, cost.Memory);
+    hashCost_ = Clock::now() - start;
+    answering_ = std::thread([this] { Answer(); });
     for (int i = 0; i < workers.Punctual; ++i)
         workers_.emplace_back([this] { Work(false); });
     for (int i = 0; i < workers.Late; ++i)
@@ -47,20 +55,77 @@ PasswordChecks::~PasswordChecks() {
         stop_ = true;
     }
     wake_.notify_all();
+    unknownDue_.notify_all();
     for (std::thread& t : workers_)
         t.join();
+    if (answering_.joinable()) answering_.join();
     if (wakeFd_ >= 0) ::close(wakeFd_);
 }
 
 bool PasswordChecks::Verify(const Job& job) const {
-    if (job.Hash.empty()) {
-        // The same work as checking a real hash, with a result that is thrown away.
-        char out[crypto_pwhash_STRBYTES];
-        [[maybe_unused]] const int made =
-            crypto_pwhash_str(out, job.Password.data(), job.Password.size(), decoy_.Ops, decoy_.Memory);
-        return false;
-    }
     return crypto_pwhash_str_verify(job.Hash.c_str(), job.Password.data(), job.Password.size()) == 0;
+}
+
+std::size_t PasswordChecks::WaitingOf(std::uint32_t source) const {
+    const auto queued = static_cast<std::size_t>(
+        std::count_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.Source == source; }));
+    const auto unknown = unknownOf_.find(source);
+    return queued + (unknown == unknownOf_.end() ? 0 : unknown->second);
+}
+
+PasswordChecks::Clock::duration PasswordChecks::DrawDelay(Standing standing, Clock::time_point now) const {
+    const Recent& recent = recent_[static_cast<std::size_t>(standing)];
+    std::array<Clock::duration, Recent::kSize> fresh{};
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < recent.Count; ++i)
+        if (now - recent.At[i] <= kRecentFor) fresh[count++] = recent.Took[i];
+    const Clock::duration drawn =
+        count == 0 ? hashCost_ : fresh[randombytes_uniform(static_cast<std::uint32_t>(count))];
+    // A spread of a few percent, as real hashes show, so that equal answers do not stand out.
+    return drawn * (950 + randombytes_uniform(101)) / 1000;
+}
+
+std::optional<std::uint64_t> PasswordChecks::Hold(std::uint32_t source, Standing standing) {
+    bool earliest = false;
+    std::uint64_t ticket = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (WaitingOf(source) >= kPerSource || unknown_.size() >= kUnknownWaiting) return std::nullopt;
+        const auto now = Clock::now();
+        ticket = nextTicket_++;
+        const Unknown held{now + DrawDelay(standing, now), ticket, source};
+        earliest = unknown_.empty() || held.Due < unknown_.top().Due;
+        unknown_.push(held);
+        ++unknownOf_[source];
+    }
+    if (earliest) unknownDue_.notify_one();
+    return ticket;
+}
+
+void PasswordChecks::Answer() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        if (unknown_.empty()) {
+            unknownDue_.wait(lock);
+            continue;
+        }
+        const auto now = Clock::now();
+        if (const auto due = unknown_.top().Due; now < due) {
+            unknownDue_.wait_until(lock, due);
+            continue;
+        }
+        while (!unknown_.empty() && unknown_.top().Due <= now) {
+            const Unknown held = unknown_.top();
+            unknown_.pop();
+            done_[held.Ticket] = Verdict::NoMatch;
+            if (const auto it = unknownOf_.find(held.Source); it != unknownOf_.end() && --it->second == 0)
+                unknownOf_.erase(it);
+        }
+        lock.unlock();
+        const std::uint64_t one = 1;
+        (void)!::write(wakeFd_, &one, sizeof one);
+        lock.lock();
+    }
 }
 
 PasswordChecks::Rank PasswordChecks::RankOf(const Job& job) const {
@@ -116,20 +181,24 @@ bool PasswordChecks::MakeRoom(Standing standing, bool& dropped) {
 
 std::optional<std::uint64_t> PasswordChecks::Submit(std::uint32_t source, Standing standing, std::string hash,
                                                     std::string password) {
-    Job job{0, source, standing, std::move(hash), std::move(password)};
+    Job job{0, source, standing, std::move(hash), std::move(password), Clock::now()};
     if (workers_.empty()) {
         job.Ticket = nextTicket_++;
-        lastStart_[source] = ++starts_;
-        done_[job.Ticket] = Verify(job) ? Verdict::Match : Verdict::NoMatch;
+        bool match = false;
+        if (!job.Hash.empty()) {
+            lastStart_[source] = ++starts_;
+            ++hashed_;
+            match = Verify(job);
+        }
+        done_[job.Ticket] = match ? Verdict::Match : Verdict::NoMatch;
         return job.Ticket;
     }
+    if (job.Hash.empty()) return Hold(source, standing);
     std::optional<std::uint64_t> ticket;
     bool dropped = false;
     {
         const std::lock_guard lock(mutex_);
-        const auto ofSource =
-            std::count_if(waiting_.begin(), waiting_.end(), [&](const Job& j) { return j.Source == source; });
-        if (static_cast<std::size_t>(ofSource) >= kPerSource) return std::nullopt;
+        if (WaitingOf(source) >= kPerSource) return std::nullopt;
         // A refused check may still have pushed others out of a tighter share.
         if (MakeRoom(standing, dropped)) {
             ticket = job.Ticket = nextTicket_++;
@@ -170,11 +239,29 @@ std::size_t PasswordChecks::Queued() const {
     return waiting_.size();
 }
 
-void PasswordChecks::Finished(std::uint64_t ticket, Verdict verdict) {
+std::uint64_t PasswordChecks::Hashed() const {
+    const std::lock_guard lock(mutex_);
+    return hashed_;
+}
+
+std::size_t PasswordChecks::Unanswered() const {
+    const std::lock_guard lock(mutex_);
+    return unknown_.size();
+}
+
+void PasswordChecks::Finished(const Job& job, Verdict verdict, Clock::duration hashed) {
     {
         const std::lock_guard lock(mutex_);
         --running_;
-        done_[ticket] = verdict;
+        done_[job.Ticket] = verdict;
+        ++hashed_;
+        hashCost_ = hashed;
+        Recent& recent = recent_[static_cast<std::size_t>(job.Of)];
+        const auto now = Clock::now();
+        recent.Took[recent.Next] = now - job.Submitted;
+        recent.At[recent.Next] = now;
+        recent.Next = (recent.Next + 1) % Recent::kSize;
+        recent.Count = std::min(recent.Count + 1, Recent::kSize);
     }
     const std::uint64_t one = 1;
     (void)!::write(wakeFd_, &one, sizeof one);
@@ -208,9 +295,11 @@ void PasswordChecks::Work(bool late) {
                 std::erase_if(lastStart_,
                               [&](const auto& s) { return s.second + kRememberedStarts < starts_; });
         }
+        const auto start = Clock::now();
         const bool ok = Verify(job);
+        const auto hashed = Clock::now() - start;
         sodium_memzero(job.Password.data(), job.Password.size());
-        Finished(job.Ticket, ok ? Verdict::Match : Verdict::NoMatch);
+        Finished(job, ok ? Verdict::Match : Verdict::NoMatch, hashed);
     }
 }
 

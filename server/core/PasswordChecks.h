@@ -21,16 +21,25 @@
 // out the oldest, not the newest, gives a newcomer among equal strangers a seat: its client would
 // not ask again before a stranger's does.
 //
-// A check with no stored hash (an unknown account) computes a hash of the same cost instead, so a
-// stranger cannot tell known ids from unknown ones by the time the answer takes.
+// A check with no stored hash (an unknown account) computes nothing and takes no worker and no
+// place in the queue: its NoMatch comes when a real check of the same standing would have come,
+// after a time drawn from what such checks took lately from submit to verdict, waiting included
+// (with none lately, the measured cost of one hash). So a stranger cannot tell known ids from
+// unknown ones by the time the answer takes, and a flood of unknown ids costs no hashing. It still
+// counts among its source's waiting checks. One thread answers them when they fall due; it sleeps
+// without a deadline while none waits.
 //
-// Without workers every check runs inside Submit, which keeps tests synchronous.
+// Without workers every check runs inside Submit, which keeps tests synchronous; an unknown id is
+// answered there at once.
+#include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -38,7 +47,8 @@
 
 namespace zjh::server {
 
-// The cost of a hash made for an unknown account; the accounts' own hashes carry theirs.
+// The cost of the accounts' hashes: one is timed at start, to time an unknown account's answer until
+// real checks have been timed.
 struct HashLimits {
     unsigned long long Ops = 0;
     std::size_t Memory = 0;
@@ -54,12 +64,14 @@ public:
     };
     // At most this many checks of one source address wait at once.
     static constexpr std::size_t kPerSource = 2;
+    // At most this many unknown ids wait for their answer at once, from however many addresses.
+    static constexpr std::size_t kUnknownWaiting = 4096;
     // A punctual worker takes a failing check at most this often, so that a flood of strangers
     // costs the tables a small share of a processor while a player who mistyped a password is
     // still answered soon on a busy host.
     static constexpr std::chrono::milliseconds kPunctualFailingEvery{1000};
 
-    PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits decoyCost);
+    PasswordChecks(Workers workers, std::size_t queueLimit, HashLimits cost);
     ~PasswordChecks();
     PasswordChecks(const PasswordChecks&) = delete;
     PasswordChecks& operator=(const PasswordChecks&) = delete;
@@ -77,16 +89,37 @@ public:
     std::size_t Waiting() const;
     // The checks not started yet.
     std::size_t Queued() const;
-    // How many checks were taken on since the start: what strangers made the server hash.
+    // How many checks were taken on since the start, unknown ids included.
     std::uint64_t Submitted() const { return nextTicket_ - 1; }
+    // How many hashes the checks computed since the start: what strangers made the server work.
+    std::uint64_t Hashed() const;
+    // The unknown ids still waiting for their answer.
+    std::size_t Unanswered() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Job {
         std::uint64_t Ticket = 0;
         std::uint32_t Source = 0;
         Standing Of = Standing::Clean;
         std::string Hash;
         std::string Password;
+        Clock::time_point Submitted{};
+    };
+    // An unknown id waiting for its answer; the earliest due is on top.
+    struct Unknown {
+        Clock::time_point Due;
+        std::uint64_t Ticket = 0;
+        std::uint32_t Source = 0;
+        bool operator>(const Unknown& o) const { return Due > o.Due; }
+    };
+    // What the real checks of one standing took lately, submit to verdict.
+    struct Recent {
+        static constexpr std::size_t kSize = 16;
+        std::array<Clock::duration, kSize> Took{};
+        std::array<Clock::time_point, kSize> At{};
+        std::size_t Count = 0;
+        std::size_t Next = 0;
     };
     // Smaller is served first: the better standing, then the source that started a check least
     // recently, then the older ticket.
@@ -97,9 +130,13 @@ private:
         auto operator<=>(const Rank&) const = default;
     };
     Rank RankOf(const Job& job) const;
+    // Holds back an unknown id's answer for as long as a real check would take.
+    std::optional<std::uint64_t> Hold(std::uint32_t source, Standing standing);
+    Clock::duration DrawDelay(Standing standing, Clock::time_point now) const;
+    void Answer();
+    std::size_t WaitingOf(std::uint32_t source) const;
     // The best waiting job of the standings from `first` to `last`, or the end.
     std::vector<Job>::iterator Best(Standing first, Standing last);
-    using Clock = std::chrono::steady_clock;
     // The job a worker of this kind takes next, or the end.
     std::vector<Job>::iterator Next(bool late, Clock::time_point now);
     // Makes room for a job of this standing, pushing out what must go (and saying so in
@@ -107,13 +144,19 @@ private:
     bool MakeRoom(Standing standing, bool& dropped);
     bool Verify(const Job& job) const;
     void Work(bool late);
-    void Finished(std::uint64_t ticket, Verdict verdict);
+    void Finished(const Job& job, Verdict verdict, Clock::duration hashed);
 
-    HashLimits decoy_;
     std::size_t queueLimit_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<Job> waiting_;
+    std::priority_queue<Unknown, std::vector<Unknown>, std::greater<>> unknown_;
+    std::unordered_map<std::uint32_t, std::size_t> unknownOf_;
+    std::condition_variable unknownDue_;
+    std::array<Recent, 4> recent_;
+    // The time of the latest hash: the answer's delay when no real check of a standing is recent.
+    Clock::duration hashCost_{};
+    std::uint64_t hashed_ = 0;
     std::size_t running_ = 0;
     // Until then punctual workers leave failing checks to the late ones.
     Clock::time_point punctualFailingAt_{};
@@ -125,6 +168,7 @@ private:
     bool stop_ = false;
     int wakeFd_ = -1;
     std::vector<std::thread> workers_;
+    std::thread answering_;
 };
 
 } // namespace zjh::server

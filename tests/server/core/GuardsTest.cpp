@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <poll.h>
+#include <set>
 #include <sodium.h>
 
 namespace zjh::server {
@@ -47,12 +52,20 @@ TEST(ReplyBudget, LimitsEachSourceAndTheTotalBytes) {
     EXPECT_TRUE(budget.Allow(4, 620, 1000));
 }
 
-std::string hashOf(const char* password) {
+const HashLimits cheap{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+// Hashes of the interactive cost keep a worker busy long enough to queue checks behind it.
+const HashLimits slow{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+
+std::string hashOf(const char* password, HashLimits cost = cheap) {
     char out[crypto_pwhash_STRBYTES];
-    EXPECT_EQ(crypto_pwhash_str(out, password, std::strlen(password), crypto_pwhash_OPSLIMIT_MIN,
-                                crypto_pwhash_MEMLIMIT_MIN),
-              0);
+    EXPECT_EQ(crypto_pwhash_str(out, password, std::strlen(password), cost.Ops, cost.Memory), 0);
     return out;
+}
+
+// A check that keeps its worker busy for one slow hash.
+const std::string& busyHash() {
+    static const std::string hash = hashOf("busy", slow);
+    return hash;
 }
 
 // Waits for the verdict of a check on worker threads, as the server's loop does.
@@ -71,8 +84,7 @@ using Verdict = PasswordChecks::Verdict;
 using Standing = PasswordChecks::Standing;
 
 TEST(PasswordChecks, WorkersAnswerThroughTheWakeDescriptor) {
-    const HashLimits cost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    PasswordChecks checks({1, 1}, 8, cost);
+    PasswordChecks checks({1, 1}, 8, cheap);
     ASSERT_GE(checks.WakeFd(), 0);
     const std::string hash = hashOf("secret");
     const auto right = checks.Submit(1, Standing::Trusted, hash, "secret");
@@ -86,19 +98,18 @@ TEST(PasswordChecks, WorkersAnswerThroughTheWakeDescriptor) {
     EXPECT_EQ(checks.Submitted(), 3u);
 }
 
-// Decoys of the interactive cost keep a worker busy long enough to queue checks behind it.
-const HashLimits slow{crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
-
 TEST(PasswordChecks, SourcesAreServedInTurnWhateverOneOfThemQueued) {
     // Trusted checks stay with the punctual worker, so the order is its alone.
     PasswordChecks checks({1, 1}, 8, slow);
-    ASSERT_TRUE(checks.Submit(9, Standing::Trusted, "", "busy"));
+    // Slow checks, so that each verdict is taken before the next one is ready.
+    const std::string& hash = busyHash();
+    ASSERT_TRUE(checks.Submit(9, Standing::Trusted, busyHash(), "busy"));
     for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
         ::poll(nullptr, 0, 1);
-    const auto a1 = checks.Submit(1, Standing::Trusted, "", "a");
-    const auto a2 = checks.Submit(1, Standing::Trusted, "", "a");
-    EXPECT_FALSE(checks.Submit(1, Standing::Trusted, "", "a")) << "two checks of one source wait at most";
-    const auto b = checks.Submit(2, Standing::Trusted, "", "b");
+    const auto a1 = checks.Submit(1, Standing::Trusted, hash, "a");
+    const auto a2 = checks.Submit(1, Standing::Trusted, hash, "a");
+    EXPECT_FALSE(checks.Submit(1, Standing::Trusted, hash, "a")) << "two checks of one source wait at most";
+    const auto b = checks.Submit(2, Standing::Trusted, hash, "b");
     ASSERT_TRUE(a1 && a2 && b);
     // Source 1 was first, so its first check goes first; then source 2 before its second.
     std::vector<std::uint64_t> order;
@@ -116,30 +127,31 @@ TEST(PasswordChecks, LateWorkersNeverTakeACleanCheckAndPunctualOnesStillServeFai
     PasswordChecks checks({1, 1}, 8, slow);
     // The punctual worker busy: a clean check waits for it rather than go to the idle-priority
     // worker, which a busy host might never run.
-    const auto busy = checks.Submit(90, Standing::Trusted, "", "busy");
+    const auto busy = checks.Submit(90, Standing::Trusted, busyHash(), "busy");
     ASSERT_TRUE(busy);
     for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
         ::poll(nullptr, 0, 1);
-    const auto clean = checks.Submit(1, Standing::Clean, "", "c");
+    const auto clean = checks.Submit(1, Standing::Clean, hashOf("c"), "c");
     ASSERT_TRUE(clean);
     ::poll(nullptr, 0, 10);
     if (!checks.Take(*busy)) {
         EXPECT_EQ(checks.Queued(), 1u) << "the late worker took a clean check";
     }
-    EXPECT_EQ(verdict(checks, *clean), Verdict::NoMatch);
+    EXPECT_EQ(verdict(checks, *clean), Verdict::Match);
     // The late worker busy: a failing check still gets the idle punctual one.
-    ASSERT_TRUE(checks.Submit(91, Standing::Late, "", "busy"));
-    const auto failing = checks.Submit(2, Standing::Failing, "", "f");
+    ASSERT_TRUE(checks.Submit(91, Standing::Late, busyHash(), "busy"));
+    const auto failing = checks.Submit(2, Standing::Failing, hashOf("f"), "f");
     ASSERT_TRUE(failing);
-    EXPECT_EQ(verdict(checks, *failing), Verdict::NoMatch);
+    EXPECT_EQ(verdict(checks, *failing), Verdict::Match);
 }
 
 TEST(PasswordChecks, AFullQueuePushesOutTheOldestOfTheWorstStandingUnlessItStandsBetter) {
     // Four seats: failing and late sources may hold two, sources without trust three.
     PasswordChecks checks({1, 1}, 4, slow);
+    const std::string hash = hashOf("secret");
     // One busy worker of each kind, so that what follows waits.
-    ASSERT_TRUE(checks.Submit(90, Standing::Trusted, "", "busy"));
-    ASSERT_TRUE(checks.Submit(91, Standing::Late, "", "busy"));
+    ASSERT_TRUE(checks.Submit(90, Standing::Trusted, busyHash(), "busy"));
+    ASSERT_TRUE(checks.Submit(91, Standing::Late, busyHash(), "busy"));
     for (int i = 0; i < 1000 && checks.Queued() > 0; ++i)
         ::poll(nullptr, 0, 1);
     struct Step {
@@ -160,7 +172,7 @@ TEST(PasswordChecks, AFullQueuePushesOutTheOldestOfTheWorstStandingUnlessItStand
     };
     std::map<std::uint32_t, std::uint64_t> ticketOf;
     for (const Step& step : steps) {
-        const auto ticket = checks.Submit(step.Source, step.Of, "", "x");
+        const auto ticket = checks.Submit(step.Source, step.Of, hash, "x");
         EXPECT_EQ(ticket.has_value(), step.Pushed >= 0) << step.Source;
         if (ticket) ticketOf[step.Source] = *ticket;
         for (const auto& [source, t] : ticketOf)
@@ -176,6 +188,80 @@ TEST(PasswordChecks, AFullQueuePushesOutTheOldestOfTheWorstStandingUnlessItStand
         left.push_back(source);
     }
     EXPECT_EQ(left, (std::vector<std::uint32_t>{12, 13, 15, 18}));
+}
+
+using std::chrono::steady_clock;
+
+// Context switches of this process's threads that are not in `before`: a thread waiting with a
+// deadline, however far, shows up here when it wakes.
+std::set<std::string> threadsNow() {
+    std::set<std::string> ids;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(task.path().filename().string());
+    return ids;
+}
+long switchesOfThreadsSince(const std::set<std::string>& before) {
+    long switches = 0;
+    for (const std::string& id : threadsNow()) {
+        if (before.contains(id)) continue;
+        std::ifstream status("/proc/self/task/" + id + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.find("ctxt_switches:") != std::string::npos)
+                switches += std::stol(line.substr(line.find(':') + 1));
+    }
+    return switches;
+}
+
+TEST(PasswordChecks, UnknownIdsTakeNoWorkerNorQueuePlaceAndNothingWakesOnceTheyAreAnswered) {
+    const auto before = threadsNow();
+    // Unknown ids are answered after about one slow hash; the known id's check is a cheap one.
+    PasswordChecks checks({1, 1}, 8, slow);
+    const std::string known = hashOf("k");
+    std::vector<std::uint64_t> unknown;
+    for (std::uint32_t source = 1; source <= 50; ++source) {
+        const auto ticket = checks.Submit(source, Standing::Clean, "", "guess");
+        ASSERT_TRUE(ticket) << "the queue holds eight, yet unknown id " << source << " was refused";
+        unknown.push_back(*ticket);
+    }
+    ASSERT_TRUE(checks.Submit(1, Standing::Clean, "", "guess"));
+    EXPECT_FALSE(checks.Submit(1, Standing::Clean, known, "k")) << "they count among their source's checks";
+    const auto real = checks.Submit(100, Standing::Clean, known, "k");
+    ASSERT_TRUE(real);
+    EXPECT_EQ(verdict(checks, *real), Verdict::Match);
+    EXPECT_EQ(checks.Unanswered(), 51u) << "the known id waited for unknown ones";
+    for (const auto ticket : unknown)
+        EXPECT_EQ(verdict(checks, ticket), Verdict::NoMatch);
+    EXPECT_EQ(checks.Hashed(), 1u);
+
+    while (checks.Unanswered() > 0)
+        ::poll(nullptr, 0, 5);
+    const long switches = switchesOfThreadsSince(before);
+    ::poll(nullptr, 0, 300);
+    EXPECT_EQ(switchesOfThreadsSince(before), switches) << "a thread of the checks woke while nothing waited";
+}
+
+TEST(PasswordChecks, AnUnknownIdIsAnsweredAfterAboutWhatARealCheckOfItsStandingTook) {
+    PasswordChecks checks({1, 1}, 8, slow);
+    const auto timed = [&](std::uint32_t source, const std::string& hash) {
+        const auto start = steady_clock::now();
+        const auto ticket = checks.Submit(source, Standing::Clean, hash, "guess");
+        EXPECT_TRUE(ticket);
+        if (ticket) {
+            EXPECT_EQ(verdict(checks, *ticket), Verdict::NoMatch);
+        }
+        return steady_clock::now() - start;
+    };
+    // With no real check yet: about one slow hash, timed here as the checks timed theirs.
+    const auto hashStart = steady_clock::now();
+    hashOf("x", slow);
+    const auto oneHash = steady_clock::now() - hashStart;
+    EXPECT_GT(timed(1, ""), oneHash / 4) << "answered at once";
+    // A real check that waited for a busy worker takes far longer than its cheap hash; unknown ids
+    // of its standing then take about as long, waiting included.
+    ASSERT_TRUE(checks.Submit(90, Standing::Trusted, busyHash(), "busy"));
+    const auto waited = timed(2, hashOf("r"));
+    for (std::uint32_t source = 3; source < 6; ++source)
+        EXPECT_GT(timed(source, ""), waited / 2) << source;
 }
 
 TEST(Guards, TheStandingOfAnAddressFollowsItsRecentLogins) {
@@ -263,6 +349,34 @@ TEST_F(LoginGateTest, ARememberedPasswordPassesEvenWhenTheBudgetsAreSpent) {
     const auto o = Try(300, 1, "right");
     ASSERT_TRUE(o && o->Checked);
     EXPECT_EQ(guards.Checks.Submitted(), hashed); // no slow check needed
+}
+
+TEST(LoginGate, FailuresOfUnknownIdsCountInTheBudgetsThoughNothingIsHashed) {
+    SetLogEnabled(false);
+    Accounts db{":memory:", Accounts::HashCost::Minimal};
+    Settings settings;
+    settings.FailedLoginsPerSource = 4;
+    settings.FailedLoginsPerAccount = 3;
+    Guards guards(settings, db, 2);
+    LoginGate gate(db, guards);
+    // True when the login was answered as failed; false when it was dropped unanswered.
+    const auto failed = [&](std::uint32_t user) {
+        if (gate.Begin({100, 5000, user, {}}, "guess", 0) || gate.Pending() == 0) return false;
+        for (int i = 0; i < 1000; ++i) {
+            pollfd p{guards.Checks.WakeFd(), POLLIN, 0};
+            ::poll(&p, 1, 20);
+            guards.Checks.ClearWake();
+            if (const auto done = gate.Finish(0); !done.empty()) return !done.front().Checked;
+        }
+        ADD_FAILURE() << "no answer";
+        return false;
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(failed(999)) << i;
+    EXPECT_FALSE(failed(999)) << "over the budget of id 999 at this address";
+    EXPECT_TRUE(failed(998));
+    EXPECT_DOUBLE_EQ(guards.FailedBySource.Tokens(100, 0), 0);
+    EXPECT_EQ(guards.Checks.Hashed(), 0u);
 }
 
 } // namespace
