@@ -4,16 +4,30 @@
 #include <QStringEncoder>
 
 namespace zjh {
+namespace {
+
+// Opening a converter loads ICU's GBK tables and costs more than converting a short field, and the
+// server converts a name in every login reply. Each thread keeps one of each: a converter is not
+// safe to share between threads, and stateless ones carry nothing from one field to the next (a
+// half character left at the end is counted as invalid and forgotten).
+QStringDecoder& decoder() {
+    thread_local QStringDecoder d("GBK", QStringConverter::Flag::Stateless);
+    return d;
+}
+
+QStringEncoder& encoder() {
+    thread_local QStringEncoder e("GBK", QStringConverter::Flag::Stateless);
+    return e;
+}
+
+} // namespace
 
 QString fromGbk(std::string_view bytes) {
-    // Stateless: every field is decoded on its own, nothing carries over from the previous one.
-    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-    return decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return decoder().decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::string toGbk(const QString& text) {
-    QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
+    const QByteArray bytes = encoder().encode(text);
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

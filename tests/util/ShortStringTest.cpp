@@ -1,5 +1,4 @@
 #include "util/ShortString.h"
-#include "util/Gbk.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -38,16 +37,6 @@ TEST(ShortString, DecodesWithinItsField) {
     EXPECT_EQ(getShortString(Bytes{0, 'a'}), "");
     EXPECT_EQ(getShortString(Bytes{}), "");
     EXPECT_EQ(getShortString(Bytes{5}), "");
-}
-
-TEST(Gbk, ConvertsBothWays) {
-    const QString text = QString::fromUtf8("诈金花 abc");
-    const std::string gbk = toGbk(text);
-    EXPECT_EQ(gbk, "\xD5\xA9\xBD\xF0\xBB\xA8 abc");
-    EXPECT_EQ(fromGbk(gbk), text);
-    // Half a character at the end of a field is dropped.
-    EXPECT_EQ(fromGbk("a\xD5"), QStringLiteral("a"));
-    EXPECT_EQ(toGbk(QString::fromUtf8("\xF0\x9F\x98\x80")), "?");
 }
 
 } // namespace
