@@ -4,6 +4,7 @@
 // serving its own range of tables.
 #include "server/core/Accounts.h"
 #include "server/core/AccountsServers.h"
+#include "server/core/DeferringEndpoint.h"
 #include "server/core/Guards.h"
 #include "server/core/Log.h"
 #include "server/core/Settings.h"
@@ -278,6 +279,10 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             std::to_string(roomPort) + ", media +1 and +2, tables " + std::to_string(firstTable) + " to " +
             std::to_string(lastTable) + " as " + lease.ServerId + ", database " + accounts.Description());
     const auto inbox = std::make_unique<UdpEndpoint::Inbox>();
+    // The services answer requests through these, so that no reply overtakes a gift's that waits
+    // for its commit.
+    DeferringEndpoint gameOut(game, accounts);
+    DeferringEndpoint roomOut(room, accounts);
     std::int64_t lastTick = 0;
     std::int64_t lastRenewal = nowMs();
     std::int64_t lastRenewed = lastRenewal;
@@ -299,27 +304,35 @@ int serve(const Options& o, Accounts& accounts, const Settings& settings) {
             guarded("room login", [&] { roomService.FinishLogins(room); });
         }
         // Bounded batches keep one busy port from starving the other and the clock. Each batch is
-        // taken in one system call and its replies go out in one when it is done.
-        for (int i = 0; i < 8; ++i) {
-            const std::size_t n = game.ReceiveMany(*inbox);
-            if (n == 0) break;
-            const UdpEndpoint::Held held(game);
-            for (std::size_t k = 0; k < n; ++k)
-                guarded("game request", [&] {
-                    gameService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k), now,
-                                           game);
-                });
-        }
-        roomService.SetNow(now);
-        for (int i = 0; i < 8; ++i) {
-            const std::size_t n = room.ReceiveMany(*inbox);
-            if (n == 0) break;
-            const UdpEndpoint::Held held(room);
-            for (std::size_t k = 0; k < n; ++k)
-                guarded("room request", [&] {
-                    roomService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k),
-                                           room);
-                });
+        // taken in one system call and its replies go out in one when it is done. The gifts of the
+        // pass share one commit, which ends the pass: none waits across the sleep in poll.
+        {
+            const Accounts::Batch gifts(accounts);
+            for (int i = 0; i < 8; ++i) {
+                const std::size_t n = game.ReceiveMany(*inbox);
+                if (n == 0) break;
+                const UdpEndpoint::Held held(game);
+                for (std::size_t k = 0; k < n; ++k)
+                    guarded("game request", [&] {
+                        gameService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k),
+                                               now, gameOut);
+                    });
+            }
+            roomService.SetNow(now);
+            for (int i = 0; i < 8; ++i) {
+                const std::size_t n = room.ReceiveMany(*inbox);
+                if (n == 0) break;
+                const UdpEndpoint::Held held(room);
+                for (std::size_t k = 0; k < n; ++k)
+                    guarded("room request", [&] {
+                        roomService.OnDatagram(inbox->From[k].Address, inbox->From[k].Port, inbox->Bytes(k),
+                                               roomOut);
+                    });
+            }
+            // What waited for the commit goes out in as few system calls as the rest.
+            const UdpEndpoint::Held heldGame(game);
+            const UdpEndpoint::Held heldRoom(room);
+            accounts.CommitBatch();
         }
         for (std::size_t slot = 0; slot < media.size(); ++slot) {
             for (int i = 0; media[slot].IsBound() && i < 8; ++i) {

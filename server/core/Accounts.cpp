@@ -33,6 +33,7 @@ Accounts::Accounts(const std::string& path, HashCost cost, Waits waits, Missing 
         store_ = std::make_unique<SqliteAccounts>(path, waits.BusyMs, waits.BackoffMs, refuseMissing);
         description_ = path.empty() ? ":memory:" : path;
     }
+    batch_ = std::make_unique<AccountsBatch>(*store_);
 }
 
 Accounts::~Accounts() = default;
@@ -59,6 +60,7 @@ Accounts::Digest Accounts::LoginDigest(std::string_view hash, std::string_view p
 
 std::uint32_t Accounts::Add(std::uint32_t userId, std::string_view name, std::string_view password, int icon,
                             std::int64_t coins) {
+    batch_->Commit();
     const std::string gbkName = Utf8ToGbk(name);
     if (name.empty() || gbkName.size() > maxNameBytes)
         throw std::invalid_argument("a name has 1 to 20 bytes in GBK");
@@ -71,16 +73,19 @@ std::uint32_t Accounts::Add(std::uint32_t userId, std::string_view name, std::st
 }
 
 bool Accounts::SetPassword(std::uint32_t userId, std::string_view password) {
+    batch_->Commit();
     if (password.empty() || password.size() > maxPasswordBytes)
         throw std::invalid_argument("a password has 1 to 16 bytes");
     return store_->SetHash(userId, Hash(password));
 }
 
 std::optional<Account> Accounts::Find(std::uint32_t userId) {
+    batch_->Commit();
     return store_->Find(userId);
 }
 
 std::vector<Account> Accounts::List() {
+    batch_->Commit();
     return store_->List();
 }
 
@@ -96,6 +101,7 @@ std::optional<Account> Accounts::RememberedLogin(std::uint32_t userId, std::stri
 }
 
 std::optional<std::string> Accounts::StoredHash(std::uint32_t userId) {
+    batch_->Commit();
     return store_->StoredHash(userId);
 }
 
@@ -124,39 +130,68 @@ std::optional<Account> Accounts::CheckLogin(std::uint32_t userId, std::string_vi
 }
 
 bool Accounts::Stake(std::uint32_t userId, int table, std::int64_t amount) {
+    batch_->Commit();
     if (amount <= 0) return false;
     return store_->Stake(userId, table, amount);
 }
 
 std::int64_t Accounts::StakesOf(int table) {
+    batch_->Commit();
     return store_->StakesOf(table);
 }
 
 std::int64_t Accounts::Settle(int table, std::uint32_t winner) {
+    batch_->Commit();
     return store_->Settle(table, winner);
 }
 
 std::int64_t Accounts::RefundStakes(int table) {
+    batch_->Commit();
     return store_->RefundStakes(table, table);
 }
 
 std::int64_t Accounts::RefundStakes() {
+    batch_->Commit();
     return store_->RefundStakes(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-std::optional<GiftTransfer> Accounts::Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price,
-                                           std::int64_t count) {
+namespace {
+
+// A gift's total, or nothing when it is not positive or overflows.
+std::optional<std::int64_t> giftTotal(std::int64_t price, std::int64_t count) {
     constexpr std::int64_t limit = std::numeric_limits<std::int32_t>::max();
     if (price <= 0 || count <= 0 || price > limit || count > limit || price * count > limit)
         return std::nullopt;
-    return store_->Gift(giver, receiver, price * count);
+    return price * count;
+}
+
+} // namespace
+
+std::optional<GiftTransfer> Accounts::Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price,
+                                           std::int64_t count) {
+    batch_->Commit();
+    const auto total = giftTotal(price, count);
+    if (!total) return std::nullopt;
+    return store_->Gift(giver, receiver, *total);
+}
+
+void Accounts::Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price, std::int64_t count,
+                    GiftDone done) {
+    const auto total = giftTotal(price, count);
+    if (!total) {
+        done(GiftOutcome{});
+        return;
+    }
+    batch_->Gift(giver, receiver, *total, std::move(done));
 }
 
 std::int64_t Accounts::TotalCoins() {
+    batch_->Commit();
     return store_->TotalCoins();
 }
 
 void Accounts::Clear() {
+    batch_->Commit();
     store_->Clear();
     serving_ = false;
     verified_.clear();
@@ -167,10 +202,12 @@ std::int64_t Accounts::Changes() const {
 }
 
 bool Accounts::IntegrityOk() {
+    batch_->Commit();
     return store_->IntegrityOk();
 }
 
 std::int64_t Accounts::StartServing(const ServerLease& lease) {
+    batch_->Commit();
     if (lease.ServerId.empty() || lease.FirstTable > lease.LastTable || lease.LeaseMs <= 0)
         throw std::invalid_argument("a server needs an id, tables first to last and a lease");
     const std::int64_t refunded = store_->StartServing(lease);
@@ -179,10 +216,12 @@ std::int64_t Accounts::StartServing(const ServerLease& lease) {
 }
 
 bool Accounts::RenewLease() {
+    batch_->Commit();
     return !serving_ || store_->RenewLease();
 }
 
 std::int64_t Accounts::StopServing() {
+    batch_->Commit();
     if (!serving_) return 0;
     const std::int64_t refunded = store_->StopServing();
     serving_ = false;
@@ -190,10 +229,12 @@ std::int64_t Accounts::StopServing() {
 }
 
 bool Accounts::ClaimSeat(std::uint32_t userId) {
+    batch_->Commit();
     return !serving_ || store_->ClaimSeat(userId);
 }
 
 void Accounts::ReleaseSeat(std::uint32_t userId) {
+    batch_->Commit();
     if (serving_) store_->ReleaseSeat(userId);
 }
 

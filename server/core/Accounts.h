@@ -10,15 +10,20 @@
 // owners when the server, or another given its tables, starts again (StartServing), so coins plus
 // stakes stay constant (only gifts spend).
 //
+// Gifts made while a Batch is held share one commit (see AccountsBatch): what their callers do
+// once they are made waits for it, so that nothing is reported before it is durable either.
+//
 // Every fault of the database (busy past its wait, a full disk, a damaged page, a lost connection)
 // throws DatabaseError after rolling back the operation that met it, so that operation leaves no
 // trace.
 //
 // Not thread-safe: the server runs every service on one thread.
 #include "server/core/AccountsBackEnd.h"
+#include "server/core/AccountsBatch.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +115,29 @@ public:
     // missing.
     std::optional<GiftTransfer> Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price,
                                      std::int64_t count);
+    // The same gift in the batch when one is held, else at once; `done` learns its outcome once
+    // that is final (see AccountsBatch::Gift). Whatever `done` uses must outlive the batch.
+    void Gift(std::uint32_t giver, std::uint32_t receiver, std::int64_t price, std::int64_t count,
+              GiftDone done);
+
+    // While a Batch lives, gifts share one commit; the last one held to go commits them. Every
+    // other method commits them first.
+    class Batch final {
+    public:
+        explicit Batch(Accounts& accounts) : batch_(*accounts.batch_) { batch_.Hold(); }
+        ~Batch() { batch_.Release(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        AccountsBatch& batch_;
+    };
+    // Whether made gifts wait for their commit; AfterCommit queues work behind them (or runs it
+    // now), so that a reply never overtakes a gift's.
+    bool Deferring() const { return batch_->Deferring(); }
+    void AfterCommit(std::function<void()> work) { batch_->AfterCommit(std::move(work)); }
+    // Commits the gifts waiting in the batch now and does what waited for them.
+    void CommitBatch() { batch_->Commit(); }
 
     // Sum of all coins plus all stakes: constant except for gift spending.
     std::int64_t TotalCoins();
@@ -133,6 +161,8 @@ private:
     Digest LoginDigest(std::string_view hash, std::string_view password) const;
 
     std::unique_ptr<AccountsBackEnd> store_;
+    // Made once the store is; it goes first, rolling back a batch left open.
+    std::unique_ptr<AccountsBatch> batch_;
     std::string description_;
     bool serving_ = false;
     HashCost cost_ = HashCost::Interactive;

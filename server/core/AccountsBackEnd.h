@@ -3,7 +3,8 @@
 // logic, which Accounts keeps for every back end. Two back ends exist: one SQLite file on the
 // server's machine (SqliteAccounts) and a PostgreSQL database that several servers share
 // (PostgresAccounts). Each method is one transaction: it commits before returning, or it rolls
-// back and throws DatabaseError.
+// back and throws DatabaseError. Gifts may also share one transaction, a batch, each in a
+// savepoint of its own (see AccountsBatch).
 //
 // Several servers may share one database, each serving its own range of tables. A server holds
 // its tables by a lease that it renews while it runs; a seat claim names the server a player sits
@@ -74,6 +75,19 @@ public:
     // The giver pays `total` (> 0) and the receiver's second balance grows by as much.
     virtual std::optional<GiftTransfer> Gift(std::uint32_t giver, std::uint32_t receiver,
                                              std::int64_t total) = 0;
+
+    // A batch of gifts: one transaction that BeginBatch opens (throwing DatabaseError when it
+    // cannot), GiftInBatch adds to and CommitBatch ends. A gift in the batch that is refused or
+    // fails undoes only itself, unless the fault ended the whole transaction (BatchOpen then says
+    // false, and nothing of the batch is written). CommitBatch rolls back and throws DatabaseError
+    // when the commit fails; AbandonBatch rolls back. No other method may run while a batch is
+    // open.
+    virtual void BeginBatch() = 0;
+    virtual std::optional<GiftTransfer> GiftInBatch(std::uint32_t giver, std::uint32_t receiver,
+                                                    std::int64_t total) = 0;
+    virtual bool BatchOpen() = 0;
+    virtual void CommitBatch() = 0;
+    virtual void AbandonBatch() noexcept = 0;
 
     virtual std::int64_t TotalCoins() = 0;
     virtual void Clear() = 0;

@@ -28,6 +28,8 @@ public:
         return v;
     }
     bool Bool(int row, int col) const { return Text(row, col) == "t"; }
+    // The command's tag, such as "COMMIT" or "ROLLBACK".
+    std::string Status() const { return PQcmdStatus(r_.get()); }
     // Rows an INSERT, UPDATE or DELETE touched.
     std::int64_t Affected() const { return std::atoll(PQcmdTuples(r_.get())); }
     // The error that failed the statement, or "" when it succeeded.
@@ -335,9 +337,8 @@ std::int64_t PostgresAccounts::RefundStakes(int first, int last) {
     return RefundRange(first, last);
 }
 
-std::optional<GiftTransfer> PostgresAccounts::Gift(std::uint32_t giver, std::uint32_t receiver,
-                                                   std::int64_t total) {
-    Transaction tx([this](const char* sql) { TransactionStep(sql); });
+std::optional<GiftTransfer> PostgresAccounts::GiftRows(std::uint32_t giver, std::uint32_t receiver,
+                                                       std::int64_t total) {
     if (Run("UPDATE accounts SET coins = coins - $2::bigint WHERE user_id = $1::bigint AND coins >= "
             "$2::bigint",
             {str(giver), str(total)})
@@ -349,9 +350,76 @@ std::optional<GiftTransfer> PostgresAccounts::Gift(std::uint32_t giver, std::uin
         return std::nullopt;
     auto g = Find(giver);
     auto r = Find(receiver);
+    return GiftTransfer{*g, *r};
+}
+
+std::optional<GiftTransfer> PostgresAccounts::Gift(std::uint32_t giver, std::uint32_t receiver,
+                                                   std::int64_t total) {
+    Transaction tx([this](const char* sql) { TransactionStep(sql); });
+    auto t = GiftRows(giver, receiver, total);
+    if (!t) return std::nullopt;
     tx.Commit();
     changes_ += 2;
-    return GiftTransfer{*g, *r};
+    return t;
+}
+
+void PostgresAccounts::BeginBatch() {
+    TransactionStep("BEGIN");
+}
+
+bool PostgresAccounts::BatchOpen() {
+    return inTransaction_ && conn_ && PQstatus(conn_) == CONNECTION_OK &&
+           PQtransactionStatus(conn_) == PQTRANS_INTRANS;
+}
+
+std::optional<GiftTransfer> PostgresAccounts::GiftInBatch(std::uint32_t giver, std::uint32_t receiver,
+                                                          std::int64_t total) {
+    if (!BatchOpen()) throw DatabaseError("database: the batch's transaction has ended");
+    Run("SAVEPOINT gift");
+    std::optional<GiftTransfer> t;
+    try {
+        t = GiftRows(giver, receiver, total);
+    } catch (const DatabaseError&) {
+        // A failed statement fails the whole transaction until it goes back to the savepoint.
+        try {
+            Run("ROLLBACK TO SAVEPOINT gift");
+        } catch (const DatabaseError&) {
+            // The connection went, and the batch with it: BatchOpen says so.
+        }
+        throw;
+    }
+    Run(t ? "RELEASE SAVEPOINT gift" : "ROLLBACK TO SAVEPOINT gift");
+    changes_ += t ? 2 : 0;
+    return t;
+}
+
+void PostgresAccounts::CommitBatch() {
+    if (!BatchOpen()) {
+        AbandonBatch();
+        throw DatabaseError("database: the batch's transaction has ended");
+    }
+    // Whatever the COMMIT meets, the transaction is over. While it runs the transaction counts as
+    // open, so that a lost connection fails it instead of being opened again for it.
+    std::string status;
+    try {
+        status = Run("COMMIT").Status();
+    } catch (const DatabaseError&) {
+        inTransaction_ = false;
+        throw;
+    }
+    inTransaction_ = false;
+    // A transaction that failed is ended by COMMIT too, as a rollback: only "COMMIT" says it was
+    // written.
+    if (status != "COMMIT") throw DatabaseError("database: the batch was rolled back");
+}
+
+void PostgresAccounts::AbandonBatch() noexcept {
+    if (!inTransaction_) return;
+    try {
+        TransactionStep("ROLLBACK");
+    } catch (const DatabaseError&) {
+        // The connection is gone, and the transaction with it.
+    }
 }
 
 std::int64_t PostgresAccounts::TotalCoins() {

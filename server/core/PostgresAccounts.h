@@ -1,9 +1,9 @@
 #pragma once
 // The accounts in a PostgreSQL database, reached through libpq by a "postgresql://" address, which
 // several servers may share. The coin movements of a round (stake, settlement, refund) are single
-// statements, so each is one round trip and one transaction. Every statement is prepared once with
-// parameters; no value is ever written into SQL text. A lost connection fails the operation that
-// met it and is opened again by the next one.
+// statements, so each is one round trip and one transaction; gifts may share one (a batch). Every statement
+// is prepared once with parameters; no value is ever written into SQL text. A lost connection fails the
+// operation that met it and is opened again by the next one.
 #include "server/core/AccountsBackEnd.h"
 
 #include <initializer_list>
@@ -40,6 +40,12 @@ public:
     std::int64_t StakesOf(int table) override;
     std::optional<GiftTransfer> Gift(std::uint32_t giver, std::uint32_t receiver,
                                      std::int64_t total) override;
+    void BeginBatch() override;
+    std::optional<GiftTransfer> GiftInBatch(std::uint32_t giver, std::uint32_t receiver,
+                                            std::int64_t total) override;
+    bool BatchOpen() override;
+    void CommitBatch() override;
+    void AbandonBatch() noexcept override;
     std::int64_t TotalCoins() override;
     void Clear() override;
     std::int64_t Changes() const override;
@@ -62,6 +68,9 @@ private:
     void TransactionStep(const char* sql);
     void Upgrade(bool refuseMissing);
     std::int64_t RefundRange(int first, int last);
+    // Inside a transaction: the gift's two rows, or nothing (and possibly half of it) when the
+    // giver cannot pay or an account is missing, for the caller to roll back.
+    std::optional<GiftTransfer> GiftRows(std::uint32_t giver, std::uint32_t receiver, std::int64_t total);
 
     std::string uri_;
     std::string description_;

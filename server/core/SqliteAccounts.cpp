@@ -75,19 +75,23 @@ std::int64_t steadyMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// An immediate transaction that rolls back unless committed. Beginning it waits for another
-// program's write lock as long as the database's busy time-out allows; when that runs out, writes
-// fail at once until `busyUntilMs` has passed.
+// Begins an immediate transaction. It waits for another program's write lock as long as the
+// database's busy time-out allows; when that runs out, writes fail at once until `busyUntilMs` has
+// passed.
+void beginImmediate(sqlite3* db, std::int64_t& busyUntilMs, int backoffMs) {
+    if (steadyMs() < busyUntilMs)
+        throw DatabaseError("database: locked by another program; not trying again yet");
+    const int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) == SQLITE_BUSY) busyUntilMs = steadyMs() + backoffMs;
+    throw DatabaseError(std::string("database: ") + sqlite3_errmsg(db));
+}
+
+// An immediate transaction that rolls back unless committed.
 class Transaction final {
 public:
     Transaction(sqlite3* db, std::int64_t& busyUntilMs, int backoffMs) : db_(db) {
-        if (steadyMs() < busyUntilMs)
-            throw DatabaseError("database: locked by another program; not trying again yet");
-        const int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return;
-        if ((rc & 0xff) == SQLITE_BUSY) busyUntilMs = steadyMs() + backoffMs;
-        done_ = true;
-        throw DatabaseError(std::string("database: ") + sqlite3_errmsg(db_));
+        beginImmediate(db_, busyUntilMs, backoffMs);
     }
     ~Transaction() {
         if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -339,9 +343,8 @@ std::int64_t SqliteAccounts::RefundStakes(int first, int last) {
     return total;
 }
 
-std::optional<GiftTransfer> SqliteAccounts::Gift(std::uint32_t giver, std::uint32_t receiver,
-                                                 std::int64_t total) {
-    Transaction tx(db_, busyUntilMs_, backoffMs_);
+std::optional<GiftTransfer> SqliteAccounts::GiftRows(std::uint32_t giver, std::uint32_t receiver,
+                                                     std::int64_t total) {
     Step(Prepare("UPDATE accounts SET coins = coins - ?2 WHERE user_id = ?1 AND coins >= ?2"))
         .Bind(1, giver)
         .Bind(2, total)
@@ -354,8 +357,54 @@ std::optional<GiftTransfer> SqliteAccounts::Gift(std::uint32_t giver, std::uint3
     if (sqlite3_changes(db_) != 1) return std::nullopt;
     auto g = Find(giver);
     auto r = Find(receiver);
-    tx.Commit();
     return GiftTransfer{*g, *r};
+}
+
+std::optional<GiftTransfer> SqliteAccounts::Gift(std::uint32_t giver, std::uint32_t receiver,
+                                                 std::int64_t total) {
+    Transaction tx(db_, busyUntilMs_, backoffMs_);
+    auto t = GiftRows(giver, receiver, total);
+    if (t) tx.Commit();
+    return t;
+}
+
+void SqliteAccounts::BeginBatch() {
+    beginImmediate(db_, busyUntilMs_, backoffMs_);
+}
+
+bool SqliteAccounts::BatchOpen() {
+    // SQLite ends a transaction of its own accord on some faults (a full disk, an I/O error).
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
+std::optional<GiftTransfer> SqliteAccounts::GiftInBatch(std::uint32_t giver, std::uint32_t receiver,
+                                                        std::int64_t total) {
+    // A savepoint outside a transaction would start one of its own, which nothing commits.
+    if (!BatchOpen()) throw DatabaseError("database: the batch's transaction has ended");
+    Step(Prepare("SAVEPOINT gift")).Run();
+    std::optional<GiftTransfer> t;
+    try {
+        t = GiftRows(giver, receiver, total);
+    } catch (const DatabaseError&) {
+        if (BatchOpen()) sqlite3_exec(db_, "ROLLBACK TO gift; RELEASE gift", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (t)
+        Step(Prepare("RELEASE gift")).Run();
+    else
+        Exec("ROLLBACK TO gift; RELEASE gift");
+    return t;
+}
+
+void SqliteAccounts::CommitBatch() {
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+    const std::string message = std::string("database: ") + sqlite3_errmsg(db_);
+    AbandonBatch();
+    throw DatabaseError(message);
+}
+
+void SqliteAccounts::AbandonBatch() noexcept {
+    if (BatchOpen()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 std::int64_t SqliteAccounts::TotalCoins() {

@@ -32,6 +32,12 @@ public:
     std::int64_t StakesOf(int table) override;
     std::optional<GiftTransfer> Gift(std::uint32_t giver, std::uint32_t receiver,
                                      std::int64_t total) override;
+    void BeginBatch() override;
+    std::optional<GiftTransfer> GiftInBatch(std::uint32_t giver, std::uint32_t receiver,
+                                            std::int64_t total) override;
+    bool BatchOpen() override;
+    void CommitBatch() override;
+    void AbandonBatch() noexcept override;
     std::int64_t TotalCoins() override;
     void Clear() override;
     std::int64_t Changes() const override;
@@ -49,6 +55,9 @@ private:
     void Upgrade();
     // Inside a transaction: the stakes of tables first to last back to their owners.
     std::int64_t RefundRange(int first, int last);
+    // Inside a transaction: the gift's two rows, or nothing (and possibly half of it) when the
+    // giver cannot pay or an account is missing, for the caller to roll back.
+    std::optional<GiftTransfer> GiftRows(std::uint32_t giver, std::uint32_t receiver, std::int64_t total);
 
     sqlite3* db_ = nullptr;
     std::map<const char*, sqlite3_stmt*> statements_;

@@ -193,6 +193,7 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
     s.TableNumber = place->first;
     s.Position = place->first * Table::kSeats + place->second;
     s.LastSeenMs = nowMs;
+    s.Name = Utf8ToGbk(account->Name);
     sessions_[KeyOf(address, port)] = s;
     byUser_[s.UserId] = KeyOf(address, port);
 
@@ -330,12 +331,10 @@ void GameService::Refused(const Session& s, const std::string& what, std::int64_
 }
 
 void GameService::Chat(Session& s, const TableChat& r, UdpEndpoint& out) {
-    const auto account = accounts_.Find(s.UserId);
-    if (!account) return;
     // The name comes from the account, not from the request, and the sender's table key stays private.
     TableChat relay;
     relay.userId = s.UserId;
-    relay.name = Utf8ToGbk(account->Name);
+    relay.name = s.Name;
     relay.text = r.text;
     const wire::Bytes bytesOut = encodeRelayed(relay);
     if (r.text.empty()) {
@@ -352,37 +351,46 @@ void GameService::Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, Udp
         Refused(s, "gift", nowMs);
         return;
     }
-    std::optional<GiftTransfer> t;
-    try {
-        t = accounts_.Gift(s.UserId, r.receiverUserId, item->Price, r.count);
-    } catch (const DatabaseError& e) {
-        // The giver's client shows nothing until the notice that never comes: nothing was spent.
-        LogRepeated("database gift",
-                    "gift of " + who(s.UserId, s.Address, s.Port) + " not made: " + e.what());
-        return;
-    }
-    if (!t) {
-        Refused(s, "gift (cannot pay or no receiver)", nowMs);
-        return;
-    }
-    out.Send(s.Address, s.Port, encode(GiftAck{}));
+    // Who hears of the gift is settled as the request comes, as it would be were the gift made at
+    // once; what they hear waits until the gift is durable, which may be after this request.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> told;
+    const auto tell = [&](std::uint32_t userId) {
+        if (const auto u = byUser_.find(userId); u != byUser_.end())
+            told.emplace_back(sessions_.at(u->second).Address, sessions_.at(u->second).Port);
+    };
+    const auto members = TableNumbered(s.TableNumber).Members();
+    for (const std::uint32_t member : members)
+        tell(member);
+    if (std::find(members.begin(), members.end(), r.receiverUserId) == members.end()) tell(r.receiverUserId);
     GiftGiven g;
     g.giverUserId = s.UserId;
     g.receiverUserId = r.receiverUserId;
     g.giftId = r.giftId;
     g.count = r.count;
-    g.giverCoins = ClampToInt32(t->Giver.Coins);
-    g.giverSecondBalance = ClampToInt32(t->Giver.Bonus);
-    g.receiverCoins = ClampToInt32(t->Receiver.Coins);
-    g.receiverSecondBalance = ClampToInt32(t->Receiver.Bonus);
-    const wire::Bytes notice = encode(g);
-    const auto members = TableNumbered(s.TableNumber).Members();
-    for (const std::uint32_t member : members)
-        pending_.push_back({member, notice});
-    if (std::find(members.begin(), members.end(), r.receiverUserId) == members.end())
-        pending_.push_back({r.receiverUserId, notice});
-    LogLine("gift: user " + std::to_string(s.UserId) + " gives " + std::to_string(r.count) + " x gift " +
-            std::to_string(r.giftId) + " to user " + std::to_string(r.receiverUserId));
+    accounts_.Gift(
+        s.UserId, r.receiverUserId, item->Price, r.count,
+        [this, giver = s, g, told = std::move(told), nowMs, &out](const GiftOutcome& o) mutable {
+            if (!o.Fault.empty()) {
+                // The giver's client shows nothing until the notice that never comes: nothing was spent.
+                LogRepeated("database gift", "gift of " + who(giver.UserId, giver.Address, giver.Port) +
+                                                 " not made: " + o.Fault);
+                return;
+            }
+            if (!o.Made) {
+                Refused(giver, "gift (cannot pay or no receiver)", nowMs);
+                return;
+            }
+            out.Send(giver.Address, giver.Port, encode(GiftAck{}));
+            g.giverCoins = ClampToInt32(o.Made->Giver.Coins);
+            g.giverSecondBalance = ClampToInt32(o.Made->Giver.Bonus);
+            g.receiverCoins = ClampToInt32(o.Made->Receiver.Coins);
+            g.receiverSecondBalance = ClampToInt32(o.Made->Receiver.Bonus);
+            const wire::Bytes notice = encode(g);
+            for (const auto& [address, port] : told)
+                out.Send(address, port, notice);
+            LogLine("gift: user " + std::to_string(g.giverUserId) + " gives " + std::to_string(g.count) +
+                    " x gift " + std::to_string(g.giftId) + " to user " + std::to_string(g.receiverUserId));
+        });
 }
 
 void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 namespace zjh::server {
@@ -57,6 +58,9 @@ private:
         int TableNumber = 0;
         int Position = 0;
         std::int64_t LastSeenMs = 0;
+        // GBK, as chat lines carry it; a name never changes, and reading it from the database for
+        // each line would commit the gifts waiting in a batch.
+        std::string Name;
         // The answers its heartbeats may still get.
         TokenBucket BeatAnswers{timings::kHeartbeatAnswerBurst, timings::kHeartbeatAnswersPerSecond};
     };
@@ -85,6 +89,8 @@ private:
     // A request the table or the accounts refused: it counts against the player's budget.
     void Refused(const Session& s, const std::string& what, std::int64_t nowMs);
     void Chat(Session& s, const TableChat& r, UdpEndpoint& out);
+    // The gift's replies go out through `out` once it is made, which in a batch of the accounts is
+    // after its commit: `out` must outlive the batch.
     void Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, UdpEndpoint& out);
     // Removes the session and its seat; the table tells its players, the leaving one too, why.
     void EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,

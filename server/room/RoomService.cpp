@@ -226,20 +226,34 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
         LogLine("room: gift refused for user " + std::to_string(member.userId));
         return;
     }
-    const auto transfer = accounts_.Gift(member.userId, receiver, item->Price, 1);
-    if (!transfer) {
-        LogLine("room: gift refused for user " + std::to_string(member.userId) + ": cannot pay");
-        return;
-    }
-    LogLine("room: user " + std::to_string(member.userId) + " gave gift " + std::to_string(item->Id) +
-            " to user " + std::to_string(receiver));
+    // The room as it is now hears of the gift once it is durable, which may be after this request.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> told;
+    for (const std::uint32_t id : room.members)
+        told.emplace_back(members_.at(id).address, members_.at(id).port);
     GiftNotice notice;
     notice.giverUserId = static_cast<std::int32_t>(member.userId);
     notice.receiverUserId = gift.receiverUserId;
     notice.giftId = item->Id;
-    notice.receiverCoins = ClampToInt32(transfer->Receiver.Coins);
-    notice.giverCoins = ClampToInt32(transfer->Giver.Coins);
-    SendToRoom(room, encode(notice), out);
+    accounts_.Gift(member.userId, receiver, item->Price, 1,
+                   [notice, told = std::move(told), &out](const GiftOutcome& o) mutable {
+                       const std::string giver = std::to_string(notice.giverUserId);
+                       if (!o.Fault.empty()) {
+                           LogRepeated("database gift",
+                                       "room: gift of user " + giver + " not made: " + o.Fault);
+                           return;
+                       }
+                       if (!o.Made) {
+                           LogLine("room: gift refused for user " + giver + ": cannot pay");
+                           return;
+                       }
+                       LogLine("room: user " + giver + " gave gift " + std::to_string(notice.giftId) +
+                               " to user " + std::to_string(notice.receiverUserId));
+                       notice.receiverCoins = ClampToInt32(o.Made->Receiver.Coins);
+                       notice.giverCoins = ClampToInt32(o.Made->Giver.Coins);
+                       const auto bytes = encode(notice);
+                       for (const auto& [address, port] : told)
+                           out.Send(address, port, bytes);
+                   });
 }
 
 std::optional<std::int32_t> RoomService::RoomOf(std::uint32_t userId) const {
