@@ -5,8 +5,20 @@
 #include "sprite/TD2_Text.h"
 
 #include <QPainter>
+#include <cmath>
 
 namespace zjh {
+namespace {
+
+// The painter moves what it draws by whole device pixels only, so a picture of text lands on the
+// pixels the text itself would.
+bool WholePixelPlacement(const QPainter& p) {
+    const QTransform t = p.deviceTransform();
+    return p.device() && t.type() <= QTransform::TxTranslate && t.dx() == std::round(t.dx()) &&
+           t.dy() == std::round(t.dy());
+}
+
+} // namespace
 
 TD2_Lable::TD2_Lable(TD2_Layers& layers) : TD2_Base(layers), font_(kSongFace) {
     font_.setPointSize(9);
@@ -69,6 +81,17 @@ const TRenderedText& TD2_Lable::Rendered(qreal ratio) const {
     return text_.rendered;
 }
 
+const TRenderedText& TD2_Lable::Crisp(const QPaintDevice& device) const {
+    const TextCache& text = Measured();
+    const QSize dpi(device.logicalDpiX(), device.logicalDpiY());
+    if (text.crispColor != fontColor_ || text.crispDpi != dpi) {
+        text_.crisp = RenderCanvasText(font_, fontColor_, Caption(), dpi.width(), dpi.height());
+        text_.crispColor = fontColor_;
+        text_.crispDpi = dpi;
+    }
+    return text_.crisp;
+}
+
 std::optional<QPoint> TD2_Lable::TextOrigin() const {
     if (Caption().isEmpty()) return std::nullopt;
     const QSize text = Measured().size;
@@ -91,6 +114,11 @@ void TD2_Lable::Paint(QPainter& buffer) {
     if (!at) return;
     if (Antialiased()) {
         const TRenderedText& text = Rendered(PaintRatio(buffer));
+        if (!text.picture.isNull()) buffer.drawImage(*at + text.offset, text.picture);
+    } else if (WholePixelPlacement(buffer) && fontColor_.alpha() == 255) {
+        // Seat labels are repainted whenever a card or a chip passes over them; laying out their text
+        // each time would cost more than all the pictures of the paint.
+        const TRenderedText& text = Crisp(*buffer.device());
         if (!text.picture.isNull()) buffer.drawImage(*at + text.offset, text.picture);
     } else
         DrawCanvasText(buffer, font_, fontColor_, at->x(), at->y(), Caption());

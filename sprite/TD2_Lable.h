@@ -52,10 +52,15 @@ private:
         int level = -1;
         qreal ratio = 0; // device pixels a logical pixel of `rendered`
         TRenderedText rendered;
+        // Small text drawn once into a picture at the dots per inch of the device it goes to.
+        QColor crispColor;
+        QSize crispDpi;
+        TRenderedText crisp;
         bool measured = false;
     };
     const TextCache& Measured() const;
     const TRenderedText& Rendered(qreal ratio) const;
+    const TRenderedText& Crisp(const QPaintDevice& device) const;
 
     mutable TextCache text_;
     QFont font_;

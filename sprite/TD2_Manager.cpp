@@ -2,6 +2,7 @@
 
 #include "platform/gui/Fonts.h"
 #include "platform/gui/PixelRatio.h"
+#include "sprite/RepaintRegion.h"
 #include "sprite/TD2_Base.h"
 #include "sprite/TD2_Text.h"
 #include "util/Guard.h"
@@ -10,8 +11,10 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -45,6 +48,10 @@ TD2_Manager::TD2_Manager(QWidget* parent) : QWidget(parent) {
     animTimer_.SetOnTimer([this](TsTimer*) { AnimStep(); });
     animTimer_.SetInterval(kAnimInterval);
     if (qEnvironmentVariableIsSet("ZJH_PAINT_STATS")) paintStats_ = std::make_unique<PaintStats>();
+    frameTimer_.setSingleShot(true);
+    frameTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&frameTimer_, &QTimer::timeout, this,
+            [this] { Guarded(LogSprite(), "frame", [this] { Flush(); }); });
 }
 
 void TD2_Manager::WakeAnimation() {
@@ -146,25 +153,62 @@ void TD2_Manager::leaveEvent(QEvent* event) {
 }
 
 void TD2_Manager::LayerChanged(TD2_Base& layer) {
-    // What it covered so far must be repainted, and where it is now; where it ends up by the time
-    // of the paint is settled then. A hidden manager paints everything once it shows: measuring
-    // where each layer lands (text above all) would be work for nothing while the table is built.
-    update(layer.painted_);
-    if (layer.Visible() && isVisible()) update(layer.PaintBounds());
-    if (!layer.pending_) {
-        layer.pending_ = true;
-        pending_.push_back(&layer);
-        Invalidate(layer.painted_);
-    }
+    // What it covered so far must be repainted; where it is by the next frame is asked for then,
+    // and where it ends up by the time of the paint is settled then. A hidden manager paints
+    // everything once it shows.
+    if (layer.pending_) return;
+    layer.pending_ = true;
+    pending_.push_back(&layer);
+    Invalidate(layer.painted_);
+    Request(layer.painted_);
 }
 
 void TD2_Manager::LayerRemoved(TD2_Base& layer) {
     Invalidate(layer.painted_);
-    update(layer.painted_);
+    Request(layer.painted_);
     if (layer.pending_) {
         pending_.erase(std::remove(pending_.begin(), pending_.end(), &layer), pending_.end());
         layer.pending_ = false;
     }
+}
+
+int TD2_Manager::FrameInterval() const {
+    constexpr qreal kFallbackHz = 60;
+    const QScreen* s = screen();
+    qreal hz = s ? s->refreshRate() : 0;
+    // A screen that reports nothing sensible is taken for an ordinary one.
+    if (!(hz >= 20 && hz <= 1000)) hz = kFallbackHz;
+    return static_cast<int>(std::ceil(1000 / hz));
+}
+
+void TD2_Manager::Request(const QRect& rect) {
+    Request(QRegion(rect));
+}
+
+void TD2_Manager::Request(const QRegion& region) {
+    // Like QWidget::update: a hidden window has nothing to repaint and paints everything once shown.
+    if (!isVisible() || !updatesEnabled()) return;
+    requested_ += region;
+    if (frameTimer_.isActive()) return;
+    // The first change after a quiet spell is shown at once; those that follow wait for the next frame.
+    int wait = 0;
+    if (flushed_) {
+        const std::uint32_t since = TD2_Layers::SystemMilliseconds() - lastFlush_;
+        const auto frame = static_cast<std::uint32_t>(FrameInterval());
+        if (since < frame) wait = static_cast<int>(frame - since);
+    }
+    frameTimer_.start(wait);
+}
+
+void TD2_Manager::Flush() {
+    QRegion region = requested_;
+    requested_ = QRegion();
+    for (const TD2_Base* layer : pending_)
+        if (layer->Visible()) region += layer->PaintBounds();
+    lastFlush_ = TD2_Layers::SystemMilliseconds();
+    flushed_ = true;
+    region = MergeNearbyRects(region & QRegion(rect()));
+    if (!region.isEmpty()) update(region);
 }
 
 void TD2_Manager::Invalidate(const QRect& rect) {
@@ -174,7 +218,7 @@ void TD2_Manager::Invalidate(const QRect& rect) {
 
 void TD2_Manager::InvalidateAll() {
     dirty_ = QRegion(rect());
-    update();
+    Request(rect());
 }
 
 QRegion TD2_Manager::Settle() {
@@ -197,7 +241,8 @@ const QImage& TD2_Manager::Buffer() {
             snapshot_.setDotsPerMeterY(kDotsPerMeter96);
             dirty_ = QRegion(rect());
         }
-        Settle();
+        // The window is still to show where the settled sprites are now.
+        Request(Settle());
         const QRegion dirty = dirty_ & QRegion(rect());
         dirty_ = QRegion();
         lastComposed_ = dirty;
@@ -253,7 +298,7 @@ void TD2_Manager::paintEvent(QPaintEvent* event) {
             Paint(p, region);
         }
         // A sprite that reached a place nobody asked to repaint is shown at the next paint.
-        if (const QRegion missed = now - region; !missed.isEmpty()) update(missed);
+        if (const QRegion missed = now - region; !missed.isEmpty()) Request(missed);
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The control every table sprite lives on. It owns the ordered layer collection, paints the layers
-// bottom to top over its background colour, repaints only the pixels of sprites that asked for it, routes the
-// mouse to the sprites by its own rules, drives every animation from one 15 ms timer (at most one step per 40
-// ms) that runs only while some sprite animates, and lets the user drag the whole window by a strip along its
-// top edge.
+// bottom to top over its background colour, repaints only the pixels of sprites that asked for it, at most
+// once per refresh of the screen, routes the mouse to the sprites by its own rules, drives every animation
+// from one 15 ms timer (at most one step per 40 ms) that runs only while some sprite animates, and lets the
+// user drag the whole window by a strip along its top edge.
 #include "sprite/TD2_Layers.h"
 #include "sprite/TD2_Types.h"
 #include "util/TsTimer.h"
@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,14 @@ public:
     // Pixels painted by the last Buffer() or paint: for tests and the benchmark.
     const QRegion& LastComposed() const { return lastComposed_; }
 
+    // Sprites may change far more often than a screen can show (a dealt card steps every 10 ms): the
+    // window is asked to repaint at most once per refresh of its screen, with every change gathered
+    // since. A paint shows the sprites as they are at that moment.
+    // Milliseconds of one refresh of the screen the control is on (60 Hz when it does not say).
+    int FrameInterval() const;
+    // True while changes wait for their frame to be handed to the window.
+    bool FramePending() const { return frameTimer_.isActive(); }
+
     // Called by the collection.
     void LayerChanged(TD2_Base& layer);
     void LayerRemoved(TD2_Base& layer);
@@ -78,6 +87,11 @@ private:
     QRegion Settle();
     void Paint(QPainter& p, const QRegion& region);
     void Invalidate(const QRect& rect);
+    // Gathers pixels to repaint on screen until the next frame.
+    void Request(const QRect& rect);
+    void Request(const QRegion& region);
+    // Hands what was gathered, and where the changed sprites are now, to the window to repaint.
+    void Flush();
 
     QColor color_ = Qt::black;
     int animFrame_ = 0;
@@ -86,6 +100,10 @@ private:
     QRegion dirty_; // of the snapshot
 
     QRegion lastComposed_;
+    QRegion requested_; // on screen, not yet handed to the window
+    QTimer frameTimer_;
+    std::uint32_t lastFlush_ = 0;
+    bool flushed_ = false; // lastFlush_ holds a time
     std::vector<TD2_Base*> pending_;
     std::vector<TD2_Base*> touched_; // of the paint under way; kept to spare an allocation per paint
     // Paints, painted pixels and the rectangles they came in since start, written to the error output at most

@@ -37,6 +37,13 @@ struct TRenderedText {
 TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level,
                                     qreal ratio = 1.0);
 
+// `text` as DrawCanvasText draws it at (0, 0) on a device of `dpiX` x `dpiY` logical dots per inch,
+// kept as a picture of its CanvasTextBounds and where that picture's top-left corner goes. Drawn
+// unscaled at a whole-pixel place on such a device, the picture leaves the same pixels as drawing the
+// text there, without measuring and laying out the text again.
+TRenderedText RenderCanvasText(const QFont& font, const QColor& color, const QString& text, int dpiX,
+                               int dpiY);
+
 // Renders `text` as RenderAntialiasedText does, at the painter's density, with its top-left corner at (x, y).
 void DrawAntialiasedText(QPainter& painter, const QFont& font, const QColor& color, int x, int y,
                          const QString& text, int level);

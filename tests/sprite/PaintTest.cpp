@@ -1,13 +1,17 @@
 // Composition of the back buffer: background colour, bottom-to-top blending, and recomposing only
 // what changed.
 #include "SpriteFixture.h"
+#include "platform/gui/Fonts.h"
 #include "sprite/TD2_Button.h"
 #include "sprite/TD2_Image.h"
 #include "sprite/TD2_Lable.h"
+#include "sprite/TD2_Text.h"
 #include "sprite/TD2_sprite.h"
 #include "sprite/Td2_Num.h"
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 namespace zjh::test {
@@ -86,6 +90,8 @@ TEST_F(PaintTest, TheShownPictureFollowsEveryChangeWithoutATrail) {
     manager.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&manager));
     const auto shown = [&](int x, int y) {
+        // Changes reach the window at the next frame.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.FramePending(); }, 1000));
         QCoreApplication::processEvents();
         // The offscreen screen grabs the window's back buffer as painted so far.
         return manager.screen()->grabWindow(manager.winId()).toImage().pixel(x, y);
@@ -95,7 +101,8 @@ TEST_F(PaintTest, TheShownPictureFollowsEveryChangeWithoutATrail) {
     chip->PlaceAt({130, 100, 0, 0});
     EXPECT_EQ(shown(135, 105), qRgb(250, 250, 0));
     EXPECT_EQ(shown(105, 105), qRgb(10, 10, 10));
-    EXPECT_EQ(manager.LastComposed(), QRegion(100, 100, 10, 10) + QRegion(130, 100, 10, 10));
+    // The old and the new place, close together, are painted as one rectangle.
+    EXPECT_EQ(manager.LastComposed(), QRegion(100, 100, 40, 10));
 
     chip->SetVisible(false);
     EXPECT_EQ(shown(135, 105), qRgb(10, 10, 10));
@@ -243,6 +250,59 @@ TEST_F(PaintTest, AKeptLabelRenderingFollowsEveryChangeOfCaptionFontColourAndLev
         EXPECT_EQ(kept->PaintBounds(), fresh->PaintBounds());
         layers().Remove(fresh);
         kept->SetVisible(true);
+    }
+}
+
+TEST_F(PaintTest, SmallTextKeptAsAPictureLeavesThePixelsOfTheTextDrawnStraight) {
+    struct Case {
+        QString caption;
+        QFont font;
+        QColor colour;
+    };
+    QFont bold(kSongFace, 12);
+    bold.setBold(true);
+    QFont italic(QStringLiteral("Sans"), 10);
+    italic.setItalic(true);
+    const std::vector<Case> cases = {
+        {QStringLiteral("等级：Ag 12345"), QFont(kSongFace, 9), Qt::white},
+        {QStringLiteral("诈金花 gjy"), bold, QColor(250, 200, 0)},
+        {QStringLiteral("fjy W"), italic, QColor(0, 255, 128)},
+    };
+    const auto blank = [](int dpi) {
+        QImage img(200, 60, QImage::Format_ARGB32_Premultiplied);
+        img.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
+        img.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
+        img.fill(Qt::black);
+        return img;
+    };
+    auto* label = layers().Add<TD2_Lable>();
+    for (const Case& c : cases) {
+        const std::string what = c.caption.toStdString();
+        for (const int dpi : {96, 120}) {
+            QImage straight = blank(dpi), kept = blank(dpi);
+            {
+                QPainter p(&straight);
+                DrawCanvasText(p, c.font, c.colour, 7, 11, c.caption);
+            }
+            const TRenderedText picture = RenderCanvasText(c.font, c.colour, c.caption, dpi, dpi);
+            ASSERT_FALSE(picture.picture.isNull()) << what;
+            {
+                QPainter p(&kept);
+                p.drawImage(QPoint(7, 11) + picture.offset, picture.picture);
+            }
+            EXPECT_EQ(kept, straight) << what << " at " << dpi << " dpi";
+        }
+        // The label paints its kept picture: the same pixels as the text drawn straight.
+        label->SetFont(c.font);
+        label->SetFontColor(c.colour);
+        label->SetCaption(c.caption);
+        label->PlaceAt({7, 11, 0, 0});
+        QImage straight = blank(96);
+        {
+            QPainter p(&straight);
+            DrawCanvasText(p, c.font, c.colour, 7, 11, c.caption);
+        }
+        EXPECT_EQ(manager.Buffer().copy(0, 0, 200, 60), straight) << what;
     }
 }
 

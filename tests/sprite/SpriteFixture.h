@@ -52,16 +52,21 @@ private:
     std::string name_;
 };
 
-// A manager whose window moves are counted instead of performed.
+// A manager whose window moves are counted instead of performed, and whose paints are counted.
 class TestManager final : public TD2_Manager {
 public:
     std::vector<std::string>* log = nullptr;
     int windowMoves = 0;
+    int paints = 0;
 
 protected:
     void StartWindowMove() override {
         ++windowMoves;
         if (log) log->push_back("window-move");
+    }
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        TD2_Manager::paintEvent(event);
     }
 };
 
