@@ -34,11 +34,16 @@ for fuzzer in build-asan/fuzz/fuzz_*; do
   seeds=tests/fuzz/corpus/${name#fuzz_}
   [ -d "$seeds" ] && cp "$seeds"/* "$work"/ 2>/dev/null || true
   echo "fuzzing $name for ${seconds}s"
-  # The service fuzzer plays long request sequences and knows the record codes.
+  # The service fuzzer plays long request sequences from the start (no growing length limit) and
+  # knows the record codes.
   opts=()
-  [ "$name" = fuzz_server_requests ] && opts=(-max_len=2048 -dict=tests/fuzz/server_requests.dict)
-  "$fuzzer" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=0 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
-  grep -E '^#[0-9]+.*exec/s' "$work.log" | tail -1 || true
+  [ "$name" = fuzz_server_requests ] && opts=(-max_len=2048 -len_control=0 -dict=tests/fuzz/server_requests.dict)
+  "$fuzzer" "${opts[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
+  # The rate over the whole run, and how long the inputs it kept grew.
+  runs=$(awk '/^stat::number_of_executed_units:/ { print $2 }' "$work.log")
+  rate=$(awk '/^stat::average_exec_per_sec:/ { print $2 }' "$work.log")
+  find "$work" -type f -printf '%s\n' | awk -v name="$name" -v runs="${runs:-0}" -v rate="${rate:-0}" \
+    '{ n++; sum += $1; if ($1 > max) max = $1 } END { printf "%s: %d executions, %d a second; %d inputs kept, %d bytes on average, %d at most\n", name, runs, rate, n, n ? sum / n : 0, max }'
   rm -rf "$work" "$work.log"
 done
 echo "all tests passed"

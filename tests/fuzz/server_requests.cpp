@@ -5,6 +5,7 @@
 // read as a list of operations so that requests carry the keys and connection ids the logins
 // handed out. The two services share their guards and the room asks the game where a player
 // sits, as in the server.
+#include "net/WireBytes.h"
 #include "net/uZjhProtocol.h"
 #include "room/uavProtocol.h"
 #include "server/core/Accounts.h"
@@ -18,6 +19,8 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -33,6 +36,25 @@ constexpr int stranger = players; // the last sender never has an account
 constexpr std::uint16_t gamePortBase = 1000;
 constexpr std::uint16_t roomPortBase = 2000;
 
+// The key an accepting game login reply hands out, and the connection id of an accepting room login
+// reply. They are read where the records keep them: decoding a whole reply (its table of gifts)
+// would cost more than making it. Checked against the encoders when the fuzzer starts.
+std::optional<std::int32_t> acceptedKey(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kKey = 140, kResult = 588;
+    if (gameCode(bytes) != static_cast<std::int32_t>(LoginReply::kCode) || bytes.size() < LoginReply::kSize ||
+        bytes[kResult] != 0)
+        return std::nullopt;
+    return wire::getI32(bytes, kKey);
+}
+
+std::optional<std::uint32_t> acceptedConnId(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kResult = 5, kConnId = 34;
+    if (roomCode(bytes) != static_cast<std::uint8_t>(RoomLoginReply::kCode) ||
+        bytes.size() < RoomLoginReply::kSize || bytes[kResult] != 0)
+        return std::nullopt;
+    return wire::getU32(bytes, kConnId);
+}
+
 // Keeps what the logins handed out, and counts what reached the stranger.
 class Net final : public UdpEndpoint {
 public:
@@ -41,9 +63,9 @@ public:
         if (who < 0 || who > players) std::abort(); // nobody else ever sent anything
         if (who == stranger) toStranger += bytes.size();
         if (port < roomPortBase) {
-            if (const auto r = decode<LoginReply>(bytes); r && r->result == 0) key[who] = r->tableKey;
-        } else if (const auto r = decode<RoomLoginReply>(bytes); r && r->result == 0) {
-            connId[who] = r->connId;
+            if (const auto k = acceptedKey(bytes)) key[who] = *k;
+        } else if (const auto c = acceptedConnId(bytes)) {
+            connId[who] = *c;
         }
         return true;
     }
@@ -246,7 +268,27 @@ wire::Bytes roomRequest(std::uint8_t op, Reader& in, std::uint32_t user, std::in
 
 } // namespace
 
+// Every input builds its services anew and frees under a megabyte even at full length, so a
+// quarantine of 32 MB still keeps all that an input freed (and what the dozens before it freed)
+// poisoned. With ASan's default of 256 MB each allocation lands on memory long out of the caches,
+// often on pages not yet mapped: a login-heavy input of 2 KB took twice as long.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    LoginReply game;
+    game.tableKey = -123456789;
+    RoomLoginReply room;
+    room.connId = 3000000000u;
+    const bool readsAccepted =
+        acceptedKey(encode(game)) == game.tableKey && acceptedConnId(encode(room)) == room.connId;
+    game.result = room.result = 1;
+    if (!readsAccepted || acceptedKey(encode(game)) || acceptedConnId(encode(room))) {
+        std::fprintf(stderr,
+                     "the login replies no longer keep their result and key where the fuzzer reads them\n");
+        std::abort();
+    }
     // The shared in-memory database is named by a URI; without this it would be a file of that name.
     if (sqlite3_config(SQLITE_CONFIG_URI, 1) != SQLITE_OK) {
         std::fprintf(stderr, "SQLite would not take URI names\n");
