@@ -4,6 +4,7 @@
 #include "server/core/SqliteAccounts.h"
 #include "util/Gbk.h"
 
+#include <chrono>
 #include <limits>
 #include <sodium.h>
 #include <stdexcept>
@@ -33,7 +34,7 @@ Accounts::Accounts(const std::string& path, HashCost cost, Waits waits, Missing 
         store_ = std::make_unique<SqliteAccounts>(path, waits.BusyMs, waits.BackoffMs, refuseMissing);
         description_ = path.empty() ? ":memory:" : path;
     }
-    batch_ = std::make_unique<AccountsBatch>(*store_);
+    batch_ = std::make_unique<AccountsBatch>(*store_, std::chrono::milliseconds(waits.BatchMs));
 }
 
 Accounts::~Accounts() = default;

@@ -33,12 +33,14 @@
 
 namespace zjh::server {
 
-// How long a write waits for another program's lock, retrying, before it fails; and, once one has
+// How long a write waits for another program's lock, retrying, before it fails; once one has
 // failed so, how long further writes fail at once instead of each holding up the server's only
-// thread for the whole wait again.
+// thread for the whole wait again; and how long a batch of gifts stays open for more before it
+// commits (the first gift's replies wait that long and a commit more at most).
 struct DatabaseWaits {
     int BusyMs = 250;
     int BackoffMs = 1000;
+    int BatchMs = 4;
 };
 
 class Accounts final {

@@ -47,7 +47,7 @@ void AccountsBatch::Gift(std::uint32_t giver, std::uint32_t receiver, std::int64
         return;
     }
     waiting_.push_back({std::move(done), std::move(outcome.Made), {}});
-    if (++gifts_ >= kMostGifts || std::chrono::steady_clock::now() - openedAt_ >= kLongestMs) Commit();
+    if (++gifts_ >= kMostGifts || std::chrono::steady_clock::now() - openedAt_ >= longest_) Commit();
 }
 
 void AccountsBatch::AfterCommit(std::function<void()> work) {

@@ -8,8 +8,8 @@
 // the giver cannot pay undoes only itself and is refused at once. What the caller does once a gift
 // is made (its replies and notices) waits for the commit, and so does any work queued behind it
 // (AfterCommit), all in the order it came. A commit that fails refuses every gift of the batch:
-// nothing of it was written and no reply says otherwise. A batch is bounded (kMostGifts,
-// kLongestMs) so that it never becomes a long wait of its own. Any other use of the database
+// nothing of it was written and no reply says otherwise. A batch is bounded (in gifts and in time)
+// so that it never becomes a long wait of its own. Any other use of the database
 // commits the batch first, so that every other coin movement sees the gifts before it and runs in
 // its own transaction as before.
 #include "server/core/AccountsBackEnd.h"
@@ -34,11 +34,11 @@ using GiftDone = std::function<void(const GiftOutcome&)>;
 
 class AccountsBatch final {
 public:
-    // A batch commits once it holds this many gifts, or once it has been open this long.
+    // A batch commits once it holds this many gifts, or once it has been open `longest`.
     static constexpr std::size_t kMostGifts = 256;
-    static constexpr std::chrono::milliseconds kLongestMs{4};
 
-    explicit AccountsBatch(AccountsBackEnd& store) : store_(store) {}
+    AccountsBatch(AccountsBackEnd& store, std::chrono::milliseconds longest)
+        : store_(store), longest_(longest) {}
     // A batch still open is rolled back: none of its gifts was reported to anyone.
     ~AccountsBatch();
     AccountsBatch(const AccountsBatch&) = delete;
@@ -69,6 +69,7 @@ private:
     static void Finish(std::vector<Waiting> waiting, const std::string& fault) noexcept;
 
     AccountsBackEnd& store_;
+    std::chrono::milliseconds longest_;
     int holds_ = 0;
     bool open_ = false;
     std::size_t gifts_ = 0;

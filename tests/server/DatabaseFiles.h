@@ -1,13 +1,17 @@
 #pragma once
 // Real database files for the fault tests: a file that removes itself, a second connection that
-// holds the write lock the way another program would, and a page overwritten on disk.
+// holds the write lock the way another program would, a disk that takes no more bytes, and a page
+// overwritten on disk.
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -57,6 +61,28 @@ public:
 private:
     sqlite3* db_ = nullptr;
     bool held_ = true;
+};
+
+// While it lives, no file of this process grows past `bytes` (a write beyond fails as on a full
+// disk, instead of raising SIGXFSZ).
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(std::uintmax_t bytes) : oldHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = static_cast<rlim_t>(bytes);
+        if (setrlimit(RLIMIT_FSIZE, &small) != 0) throw std::runtime_error("cannot limit the file size");
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int);
 };
 
 // Overwrites the first page of a table's tree and of its indexes with garbage, as a failing disk

@@ -2,6 +2,7 @@
 
 #include "room/uavProtocol.h"
 #include "server/CapturingEndpoint.h"
+#include "server/core/DeferringEndpoint.h"
 #include "server/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,26 @@ TEST_F(RoomServiceTest, GiftIsPaidThroughAccountsAndAnnouncedToTheRoom) {
     }
     EXPECT_EQ(accounts.Find(10001)->Coins, 5000 - gift.Price);
     EXPECT_EQ(accounts.Find(10002)->Bonus, gift.Price);
+}
+
+// In a batch of the accounts the room hears of a gift once it is committed, and a chat line sent
+// after it waits behind it.
+TEST_F(RoomServiceTest, AGiftInABatchIsAnnouncedOnceCommittedAndNothingOvertakesIt) {
+    Login(a);
+    Login(b);
+    out.Take();
+    DeferringEndpoint deferred(out, accounts);
+    {
+        const Accounts::Batch batch(accounts);
+        room.OnDatagram(kLocal, a.port, encode(GiftSend{1, a.userId, a.connId, 10002, 101, 1}), deferred);
+        room.OnDatagram(kLocal, a.port, encode(RoomChat{1, 10001, "hi"}), deferred);
+        EXPECT_TRUE(out.sent.empty());
+    }
+    const auto sent = out.Take();
+    ASSERT_EQ(sent.size(), 4u);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        EXPECT_EQ(sent[i].bytes.at(0), i < 2 ? 33 : 22) << "the two notices first, then the two chat lines";
+    EXPECT_EQ(accounts.Find(10002)->Bonus, settings.FindGift(101)->Price);
 }
 
 TEST_F(RoomServiceTest, GiftsThatCannotBeGivenChangeNothing) {
