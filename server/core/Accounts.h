@@ -1,17 +1,17 @@
 #pragma once
 // Player accounts: id, name, salted password hash (libsodium), head icon, coins and the second
 // balance, kept by a back end: an SQLite file (the default) or a PostgreSQL database given as a
-// "postgresql://" address, which several servers may share. Every coin movement is one
-// transaction committed before the caller may report it, so a killed server loses nothing a
-// client has seen.
+// "postgresql://" address, which several servers may share. Every coin movement is committed
+// before the caller may report it, so a killed server loses nothing a client has seen: each in a
+// transaction of its own, except gifts made while a Batch is held, which share one.
 //
 // Coins staked in a round leave the player's balance for a stake row of the table; the round's
 // end moves the table's stakes to the winner. Stakes left by a killed server are returned to their
 // owners when the server, or another given its tables, starts again (StartServing), so coins plus
 // stakes stay constant (only gifts spend).
 //
-// Gifts made while a Batch is held share one commit (see AccountsBatch): what their callers do
-// once they are made waits for it, so that nothing is reported before it is durable either.
+// What the callers of a batch's gifts do once a gift is made waits for the commit (see
+// AccountsBatch).
 //
 // Every fault of the database (busy past its wait, a full disk, a damaged page, a lost connection)
 // throws DatabaseError after rolling back the operation that met it, so that operation leaves no
