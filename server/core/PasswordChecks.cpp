@@ -193,7 +193,10 @@ std::optional<std::uint64_t> PasswordChecks::Submit(std::uint32_t source, Standi
         done_[job.Ticket] = match ? Verdict::Match : Verdict::NoMatch;
         return job.Ticket;
     }
-    if (job.Hash.empty()) return Hold(source, standing);
+    if (job.Hash.empty()) {
+        sodium_memzero(job.Password.data(), job.Password.size());
+        return Hold(source, standing);
+    }
     std::optional<std::uint64_t> ticket;
     bool dropped = false;
     {
