@@ -186,7 +186,10 @@ int flood(int rate, int secondsLong) {
     std::printf("real logins accepted: %d of 12; times (ms):", answered);
     for (const double ms : loginMs)
         std::printf(" %.0f", ms);
-    std::printf("\n");
+    const auto inTime =
+        std::count_if(loginMs.begin(), loginMs.end(), [](double ms) { return ms >= 0 && ms <= 2000; });
+    std::printf("\nreal logins answered within 2 s: %td of 12, slowest %.0f ms\n", inTime,
+                percentile(loginMs, 1));
     seated.Print("seated player before, alone", 0);
     seated.Print("seated player during the flood", 1);
     std::printf("seated p99 during the flood minus before: %+.3f ms\n", seated.P99(1) - seated.P99(0));
