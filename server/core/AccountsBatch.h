@@ -9,9 +9,9 @@
 // is made (its replies and notices) waits for the commit, and so does any work queued behind it
 // (AfterCommit), all in the order it came. A commit that fails refuses every gift of the batch:
 // nothing of it was written and no reply says otherwise. A batch is bounded (in gifts and in time)
-// so that it never becomes a long wait of its own. Any other use of the database
-// commits the batch first, so that every other coin movement sees the gifts before it and runs in
-// its own transaction as before.
+// so that it never becomes a long wait of its own. Any other use of the database commits the batch
+// first, so that every other coin movement sees the gifts before it and runs in its own
+// transaction as before.
 #include "server/core/AccountsBackEnd.h"
 
 #include <chrono>
