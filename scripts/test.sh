@@ -59,7 +59,7 @@ for fuzzer in build-asan/fuzz/fuzz_*; do
     '{ n++; sum += $1; if ($1 > max) max = $1 } END { printf "%s: %d executions, %d a second; %d inputs kept, %d bytes on average, %d at most\n", name, runs, rate, n, n ? sum / n : 0, max }'
   if [ "$runner" != "$fuzzer" ]; then
     "$fuzzer" -runs=0 -max_len=2048 "$work" 2>"$work.log" || { tail -40 "$work.log"; exit 1; }
-    echo "$name: every input kept played again under the sanitizers"
+    echo "$name: every input kept played again under the sanitizers ($(grep -o 'cov: [0-9]* ft: [0-9]*' "$work.log" | tail -1))"
   fi
   rm -rf "$work" "$work.log"
 done
