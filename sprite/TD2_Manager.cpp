@@ -189,15 +189,16 @@ void TD2_Manager::Request(const QRegion& region) {
     // Like QWidget::update: a hidden window has nothing to repaint and paints everything once shown.
     if (!isVisible() || !updatesEnabled()) return;
     requested_ += region;
-    if (frameTimer_.isActive()) return;
-    // The first change after a quiet spell is shown at once; those that follow wait for the next frame.
-    int wait = 0;
-    if (flushed_) {
-        const std::uint32_t since = TD2_Layers::SystemMilliseconds() - lastFlush_;
-        const auto frame = static_cast<std::uint32_t>(FrameInterval());
-        if (since < frame) wait = static_cast<int>(frame - since);
+    const auto frame = static_cast<std::uint32_t>(FrameInterval());
+    const bool due = !flushed_ || TD2_Layers::SystemMilliseconds() - lastFlush_ >= frame;
+    // A frame that is due is painted once the event under way is done, so that it never shows a change
+    // half made. One that is not waits a whole frame: a sprite that steps on a timer of its own is
+    // painted at its next step, with no wake-up in between, and its last place a frame after it.
+    if (due) {
+        if (!frameTimer_.isActive() || frameTimer_.remainingTime() > 0) frameTimer_.start(0);
+    } else if (!frameTimer_.isActive()) {
+        frameTimer_.start(static_cast<int>(frame));
     }
-    frameTimer_.start(wait);
 }
 
 void TD2_Manager::Flush() {
@@ -208,7 +209,8 @@ void TD2_Manager::Flush() {
     lastFlush_ = TD2_Layers::SystemMilliseconds();
     flushed_ = true;
     region = MergeNearbyRects(region & QRegion(rect()));
-    if (!region.isEmpty()) update(region);
+    // Painted at once: nothing may change between taking the sprites' places and painting them.
+    if (!region.isEmpty()) repaint(region);
 }
 
 void TD2_Manager::Invalidate(const QRect& rect) {
