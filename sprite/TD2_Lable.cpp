@@ -5,6 +5,7 @@
 #include "sprite/TD2_Text.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace zjh {
@@ -72,12 +73,29 @@ const TD2_Lable::TextCache& TD2_Lable::Measured() const {
 
 const TRenderedText& TD2_Lable::Rendered(qreal ratio) const {
     const TextCache& text = Measured();
-    if (text.level != aaLevel_ || text.color != fontColor_ || text.ratio != ratio) {
-        text_.rendered = RenderAntialiasedText(font_, fontColor_, Caption(), aaLevel_, ratio);
-        text_.level = aaLevel_;
-        text_.color = fontColor_;
-        text_.ratio = ratio;
+    if (text.level == aaLevel_ && text.color == fontColor_ && text.ratio == ratio) return text_.rendered;
+    if (keptFont_ != font_ || keptColor_ != fontColor_ || keptLevel_ != aaLevel_ || keptRatio_ != ratio) {
+        kept_.clear();
+        keptFont_ = font_;
+        keptColor_ = fontColor_;
+        keptLevel_ = aaLevel_;
+        keptRatio_ = ratio;
     }
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(), [&](const Kept& k) { return k.caption == Caption(); });
+    if (found != kept_.end()) {
+        text_.rendered = found->rendered;
+        std::rotate(found, found + 1, kept_.end());
+    } else {
+        text_.rendered = RenderAntialiasedText(font_, fontColor_, Caption(), aaLevel_, ratio);
+        if (text_.rendered.picture.sizeInBytes() <= kKeptBytes) {
+            if (kept_.size() == kKeptRenderings) kept_.erase(kept_.begin());
+            kept_.push_back({Caption(), text_.rendered});
+        }
+    }
+    text_.level = aaLevel_;
+    text_.color = fontColor_;
+    text_.ratio = ratio;
     return text_.rendered;
 }
 

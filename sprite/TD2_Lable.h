@@ -10,6 +10,7 @@
 #include <QFont>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace zjh {
 
@@ -63,6 +64,20 @@ private:
     const TRenderedText& Crisp(const QPaintDevice& device) const;
 
     mutable TextCache text_;
+    // Renderings of the last few captions in the current font, colour, level and density: the pot
+    // counts up through the same amounts round after round, and each rendering of its large text
+    // costs about a millisecond. Most recent last.
+    struct Kept {
+        QString caption;
+        TRenderedText rendered;
+    };
+    static constexpr std::size_t kKeptRenderings = 16;
+    static constexpr qsizetype kKeptBytes = 128 * 1024; // larger pictures are not kept
+    mutable std::vector<Kept> kept_;
+    mutable QFont keptFont_;
+    mutable QColor keptColor_;
+    mutable int keptLevel_ = -1;
+    mutable qreal keptRatio_ = 0;
     QFont font_;
     QColor fontColor_ = Qt::black;
     int aaLevel_ = 2;

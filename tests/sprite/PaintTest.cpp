@@ -238,6 +238,11 @@ TEST_F(PaintTest, AKeptLabelRenderingFollowsEveryChangeOfCaptionFontColourAndLev
         {QStringLiteral("诈金花 12345"), 26, QColor(250, 200, 0), 0, kAlignCenter},
         {QStringLiteral("诈金花 12345"), 26, QColor(250, 200, 0), 0, kAlignRight},
         {QStringLiteral("诈金花"), 14, Qt::white, 3, kAlignRight},
+        // Captions shown before come back, in the same look and then in another colour.
+        {QStringLiteral("诈金花 120"), 14, Qt::white, 3, kAlignRight},
+        {QStringLiteral("诈金花"), 14, Qt::white, 3, kAlignRight},
+        {QStringLiteral("诈金花 120"), 14, Qt::red, 3, kAlignRight},
+        {QStringLiteral("诈金花"), 14, Qt::red, 3, kAlignRight},
     };
     auto* kept = layers().Add<TD2_Lable>();
     for (const Look& look : steps) {
