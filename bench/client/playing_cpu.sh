@@ -67,11 +67,17 @@ seat=$(sed -n 10p "$work/accounts.txt")
 id=${seat%%:*}
 rest=${seat#*:}
 password=${rest%% *}
-(cd "$bin" && ZJH_PAINT_STATS=1 exec ./zjh-client "16777343|$port|6|$id|$password") >"$work/client.log" 2>&1 &
-client=$!
-pids+=("$client")
-
-window=$(client_window) || { echo "playing: the client window did not show" >&2; exit 1; }
+# On a loaded machine the server's password checks can outlast the client's login wait: a client that
+# gave up is started again, three times at most.
+window=""
+for _ in 1 2 3; do
+  (cd "$bin" && ZJH_PAINT_STATS=1 exec ./zjh-client "16777343|$port|6|$id|$password") >>"$work/client.log" 2>&1 &
+  client=$!
+  pids+=("$client")
+  window=$(client_window) && break
+  kill "$client" 2>/dev/null || true
+done
+[ -n "$window" ] || { echo "playing: the client window did not show" >&2; exit 1; }
 w=${size%x*}
 h=${size#*x}
 xdotool windowsize "$window" "$w" "$h"
