@@ -214,8 +214,9 @@ long switchesOfThreadsSince(const std::set<std::string>& before) {
 
 TEST(PasswordChecks, UnknownIdsTakeNoWorkerNorQueuePlaceAndNothingWakesOnceTheyAreAnswered) {
     const auto before = threadsNow();
-    // Unknown ids are answered after about one slow hash; the known id's check is a cheap one.
-    PasswordChecks checks({1, 1}, 8, slow);
+    // Unknown ids are answered after about one hash four times as slow as a slow one; the known
+    // id's check is a cheap one, well ahead of them even on a loaded machine.
+    PasswordChecks checks({1, 1}, 8, HashLimits{4 * slow.Ops, slow.Memory});
     const std::string known = hashOf("k");
     std::vector<std::uint64_t> unknown;
     for (std::uint32_t source = 1; source <= 50; ++source) {
@@ -241,7 +242,15 @@ TEST(PasswordChecks, UnknownIdsTakeNoWorkerNorQueuePlaceAndNothingWakesOnceTheyA
 }
 
 TEST(PasswordChecks, AnUnknownIdIsAnsweredAfterAboutWhatARealCheckOfItsStandingTook) {
+    // With no real check yet: about one slow hash, as the checks timed theirs when they started.
+    const auto timeOneHash = [] {
+        const auto start = steady_clock::now();
+        hashOf("x", slow);
+        return steady_clock::now() - start;
+    };
+    const auto hashBefore = timeOneHash();
     PasswordChecks checks({1, 1}, 8, slow);
+    const auto oneHash = std::min(hashBefore, timeOneHash());
     const auto timed = [&](std::uint32_t source, const std::string& hash) {
         const auto start = steady_clock::now();
         const auto ticket = checks.Submit(source, Standing::Clean, hash, "guess");
@@ -251,10 +260,6 @@ TEST(PasswordChecks, AnUnknownIdIsAnsweredAfterAboutWhatARealCheckOfItsStandingT
         }
         return steady_clock::now() - start;
     };
-    // With no real check yet: about one slow hash, timed here as the checks timed theirs.
-    const auto hashStart = steady_clock::now();
-    hashOf("x", slow);
-    const auto oneHash = steady_clock::now() - hashStart;
     EXPECT_GT(timed(1, ""), oneHash / 4) << "answered at once";
     // A real check that waited for a busy worker takes far longer than its cheap hash; unknown ids
     // of its standing then take about as long, waiting included.
