@@ -320,7 +320,8 @@ void TD2_Manager::CountPaint(const QRegion& region) {
 
 void TD2_Manager::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    InvalidateAll();
+    // The window repaints all of a resized widget by itself; only the snapshot is to be told.
+    dirty_ = QRegion(rect());
 }
 
 } // namespace zjh
