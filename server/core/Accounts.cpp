@@ -90,15 +90,22 @@ std::vector<Account> Accounts::List() {
     return store_->List();
 }
 
+std::vector<Account> Accounts::FindMany(std::span<const std::uint32_t> userIds) {
+    batch_->Commit();
+    return store_->FindMany(userIds);
+}
+
 std::optional<Account> Accounts::RememberedLogin(std::uint32_t userId, std::string_view password) {
-    const auto hash = StoredHash(userId);
-    if (!hash) return std::nullopt;
-    // The digest covers the stored hash, so a changed password invalidates what was remembered.
-    const Digest digest = LoginDigest(*hash, password);
+    // Nothing remembered for the id: no need to read the database to say no.
     const auto known = verified_.find(userId);
-    if (known == verified_.end() || sodium_memcmp(known->second.data(), digest.data(), digest.size()) != 0)
-        return std::nullopt;
-    return Find(userId);
+    if (known == verified_.end()) return std::nullopt;
+    batch_->Commit();
+    auto found = store_->FindLogin(userId);
+    if (!found) return std::nullopt;
+    // The digest covers the stored hash, so a changed password invalidates what was remembered.
+    const Digest digest = LoginDigest(found->Hash, password);
+    if (sodium_memcmp(known->second.data(), digest.data(), digest.size()) != 0) return std::nullopt;
+    return std::move(found->Row);
 }
 
 std::optional<std::string> Accounts::StoredHash(std::uint32_t userId) {
@@ -108,9 +115,11 @@ std::optional<std::string> Accounts::StoredHash(std::uint32_t userId) {
 
 std::optional<Account> Accounts::ConfirmLogin(std::uint32_t userId, std::string_view hash,
                                               std::string_view password) {
-    if (StoredHash(userId) != hash) return std::nullopt;
+    batch_->Commit();
+    auto found = store_->FindLogin(userId);
+    if (!found || found->Hash != hash) return std::nullopt;
     verified_[userId] = LoginDigest(hash, password);
-    return Find(userId);
+    return std::move(found->Row);
 }
 
 unsigned long long Accounts::HashOps() const {

@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +80,9 @@ public:
     bool SetPassword(std::uint32_t userId, std::string_view password);
 
     std::optional<Account> Find(std::uint32_t userId);
+    // The accounts of the given ids that exist, read together (a table's seats in one read), in no
+    // particular order.
+    std::vector<Account> FindMany(std::span<const std::uint32_t> userIds);
     std::vector<Account> List();
     // The account when the password matches its hash; nothing otherwise. A password that matched
     // once is recognised again by a keyed digest held in memory, so a player's repeated logins

@@ -11,6 +11,7 @@
 // at, so that no other server seats the same player meanwhile.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ struct Account {
     int Icon = 0;
     std::int64_t Coins = 0;
     std::int64_t Bonus = 0; // the second balance, grown by gifts received
+};
+
+// An account with its stored password hash, read together for a login.
+struct AccountLogin {
+    Account Row;
+    std::string Hash;
 };
 
 struct GiftTransfer {
@@ -66,6 +73,10 @@ public:
     virtual std::optional<Account> Find(std::uint32_t userId) = 0;
     virtual std::vector<Account> List() = 0;
     virtual std::optional<std::string> StoredHash(std::uint32_t userId) = 0;
+    // The account and its hash in one read, for a login.
+    virtual std::optional<AccountLogin> FindLogin(std::uint32_t userId) = 0;
+    // The accounts of the given ids that exist, in one read, in no particular order.
+    virtual std::vector<Account> FindMany(std::span<const std::uint32_t> userIds) = 0;
 
     virtual bool Stake(std::uint32_t userId, int table, std::int64_t amount) = 0;
     virtual std::int64_t Settle(int table, std::uint32_t winner) = 0;

@@ -285,6 +285,29 @@ std::optional<std::string> PostgresAccounts::StoredHash(std::uint32_t userId) {
     return r.Text(0, 0);
 }
 
+std::optional<AccountLogin> PostgresAccounts::FindLogin(std::uint32_t userId) {
+    const Result r = Run("SELECT user_id, name, icon, coins, bonus, password_hash FROM accounts"
+                         " WHERE user_id = $1::bigint",
+                         {str(userId)});
+    if (r.Rows() == 0) return std::nullopt;
+    return AccountLogin{readAccount(r, 0), r.Text(0, 5)};
+}
+
+std::vector<Account> PostgresAccounts::FindMany(std::span<const std::uint32_t> userIds) {
+    if (userIds.empty()) return {};
+    // One round trip for all of them: the ids as an array literal, "{1,2,3}".
+    std::string ids = "{";
+    for (const std::uint32_t id : userIds)
+        ids += (ids.size() > 1 ? "," : "") + str(id);
+    ids += "}";
+    const Result r = Run(
+        "SELECT user_id, name, icon, coins, bonus FROM accounts WHERE user_id = ANY($1::bigint[])", {ids});
+    std::vector<Account> found;
+    for (int row = 0; row < r.Rows(); ++row)
+        found.push_back(readAccount(r, row));
+    return found;
+}
+
 bool PostgresAccounts::Stake(std::uint32_t userId, int table, std::int64_t amount) {
     const bool staked =
         Run("WITH paid AS (UPDATE accounts SET coins = coins - $3::bigint"

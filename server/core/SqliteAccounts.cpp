@@ -277,6 +277,31 @@ std::optional<std::string> SqliteAccounts::StoredHash(std::uint32_t userId) {
     return st.Text(0);
 }
 
+std::optional<AccountLogin> SqliteAccounts::FindLogin(std::uint32_t userId) {
+    Step st(
+        Prepare("SELECT user_id, name, icon, coins, bonus, password_hash FROM accounts WHERE user_id = ?1"));
+    st.Bind(1, userId);
+    if (!st.Row()) return std::nullopt;
+    return AccountLogin{readAccount(st), st.Text(5)};
+}
+
+std::vector<Account> SqliteAccounts::FindMany(std::span<const std::uint32_t> userIds) {
+    // A table's seats in one statement; the places left unbound are NULL and match nothing.
+    constexpr std::size_t places = 6;
+    std::vector<Account> found;
+    found.reserve(userIds.size());
+    for (std::size_t at = 0; at < userIds.size(); at += places) {
+        Step st(Prepare("SELECT user_id, name, icon, coins, bonus FROM accounts"
+                        " WHERE user_id IN (?1, ?2, ?3, ?4, ?5, ?6)"));
+        const auto chunk = userIds.subspan(at, std::min(places, userIds.size() - at));
+        for (std::size_t i = 0; i < chunk.size(); ++i)
+            st.Bind(static_cast<int>(i + 1), std::int64_t{chunk[i]});
+        while (st.Row())
+            found.push_back(readAccount(st));
+    }
+    return found;
+}
+
 bool SqliteAccounts::Stake(std::uint32_t userId, int table, std::int64_t amount) {
     Transaction tx(db_, busyUntilMs_, backoffMs_);
     Step(Prepare("UPDATE accounts SET coins = coins - ?2 WHERE user_id = ?1 AND coins >= ?2"))

@@ -26,6 +26,8 @@ public:
     std::optional<Account> Find(std::uint32_t userId) override;
     std::vector<Account> List() override;
     std::optional<std::string> StoredHash(std::uint32_t userId) override;
+    std::optional<AccountLogin> FindLogin(std::uint32_t userId) override;
+    std::vector<Account> FindMany(std::span<const std::uint32_t> userIds) override;
     bool Stake(std::uint32_t userId, int table, std::int64_t amount) override;
     std::int64_t Settle(int table, std::uint32_t winner) override;
     std::int64_t RefundStakes(int first, int last) override;

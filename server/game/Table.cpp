@@ -7,6 +7,7 @@
 #include "util/Numeric.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 
 namespace zjh::server {
@@ -28,9 +29,10 @@ std::optional<Account> Table::AccountOf(std::uint32_t userId) {
         if (a) known_[userId] = *a;
         return a;
     } catch (const DatabaseError& e) {
-        LogRepeated("database read", "table " + std::to_string(number_) + ": cannot read user " +
-                                         std::to_string(userId) + " (" + e.what() +
-                                         "); showing the coins last read");
+        LogRepeated("database read", [&] {
+            return "table " + std::to_string(number_) + ": cannot read user " + std::to_string(userId) +
+                   " (" + e.what() + "); showing the coins last read";
+        });
         const auto it = known_.find(userId);
         if (it == known_.end()) return std::nullopt;
         return it->second;
@@ -77,17 +79,38 @@ std::int32_t Table::CoinsOf(std::uint32_t userId) {
 }
 
 TableSnapshot Table::Snapshot() {
+    // Every seat's coins as the database has them, read together: a snapshot goes out at every
+    // join and every return, and one read per seat would cost six.
+    std::array<std::uint32_t, kSeats> ids{};
+    std::size_t count = 0;
+    for (const Seat& seat : seats_)
+        if (seat.UserId != 0) ids[count++] = seat.UserId;
+    try {
+        const auto seated = std::span(ids).first(count);
+        std::vector<Account> found = accounts_.FindMany(seated);
+        // A seat whose account is gone shows no coins rather than the last ones read.
+        for (const std::uint32_t id : seated)
+            known_.erase(id);
+        for (Account& a : found)
+            known_[a.UserId] = std::move(a);
+    } catch (const DatabaseError& e) {
+        LogRepeated("database read", [&] {
+            return "table " + std::to_string(number_) + ": cannot read the seated players (" + e.what() +
+                   "); showing the coins last read";
+        });
+    }
     TableSnapshot snap;
     for (int s = 0; s < kSeats; ++s) {
         const Seat& seat = seats_[s];
         if (seat.UserId == 0) continue;
         PlayerRecord& r = snap.players[s];
-        const auto a = AccountOf(seat.UserId);
+        const auto a = known_.find(seat.UserId);
+        const bool found = a != known_.end();
         r.userId = seat.UserId;
         r.name = seat.Name;
         r.headIcon = static_cast<std::uint8_t>(seat.Icon);
-        r.coins = a ? ClampToInt32(a->Coins) : 0;
-        r.secondBalance = a ? ClampToInt32(a->Bonus) : 0;
+        r.coins = found ? ClampToInt32(a->second.Coins) : 0;
+        r.secondBalance = found ? ClampToInt32(a->second.Bonus) : 0;
         r.state = seat.Ready ? 2 : 0;
         r.position = PositionOfSeat(s);
     }
@@ -105,9 +128,11 @@ void Table::CatchUp(std::uint32_t userId, std::vector<Outgoing>& out) {
         return;
     }
     if (running_ && sawRound)
-        LogLine("table " + std::to_string(number_) +
-                ": the running round said too much to be shown again to user " + std::to_string(userId) +
-                "; the seats only");
+        LogLine([&] {
+            return "table " + std::to_string(number_) +
+                   ": the running round said too much to be shown again to user " + std::to_string(userId) +
+                   "; the seats only";
+        });
     out.push_back({userId, encode(Snapshot())});
 }
 
@@ -206,8 +231,10 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     } catch (const DatabaseError& e) {
         // No client has heard of this round: the antes taken go back, the players stay ready,
         // and the round starts once the database takes writes again.
-        LogRepeated("database ante", "table " + std::to_string(number_) + ": the database refused an ante (" +
-                                         e.what() + "); the round waits and the antes taken go back");
+        LogRepeated("database ante", [&] {
+            return "table " + std::to_string(number_) + ": the database refused an ante (" + e.what() +
+                   "); the round waits and the antes taken go back";
+        });
         GiveBackAntes(nowMs);
         return;
     }
@@ -240,8 +267,10 @@ void Table::TryStart(std::int64_t nowMs, std::vector<Outgoing>& out) {
     RoundStart start;
     start.firstPosition = PositionOfSeat(first);
     Broadcast(encode(start), out);
-    LogLine("table " + std::to_string(number_) + ": round starts with " + std::to_string(PlayingCount()) +
-            " players, pot " + std::to_string(pot_));
+    LogLine([&] {
+        return "table " + std::to_string(number_) + ": round starts with " + std::to_string(PlayingCount()) +
+               " players, pot " + std::to_string(pot_);
+    });
 }
 
 void Table::StandUp(int seat, LeaveReason reason, std::vector<Outgoing>& out) {
@@ -252,8 +281,10 @@ void Table::StandUp(int seat, LeaveReason reason, std::vector<Outgoing>& out) {
     Broadcast(encode(left), out);
     seats_[seat] = Seat{};
     stoodUp_.push_back(userId);
-    LogLine("table " + std::to_string(number_) + ": user " + std::to_string(userId) +
-            " leaves the seat, not ready for " + std::to_string(settings_.AbsentSeconds) + " s");
+    LogLine([&] {
+        return "table " + std::to_string(number_) + ": user " + std::to_string(userId) +
+               " leaves the seat, not ready for " + std::to_string(settings_.AbsentSeconds) + " s";
+    });
 }
 
 void Table::SitOut(int seat, std::vector<Outgoing>& out) {
@@ -262,8 +293,10 @@ void Table::SitOut(int seat, std::vector<Outgoing>& out) {
     left.position = PositionOfSeat(seat);
     left.reason = LeaveReason::SitsOut;
     Broadcast(encode(left), out);
-    LogLine("table " + std::to_string(number_) + ": user " + std::to_string(seats_[seat].UserId) +
-            " sits the round out");
+    LogLine([&] {
+        return "table " + std::to_string(number_) + ": user " + std::to_string(seats_[seat].UserId) +
+               " sits the round out";
+    });
 }
 
 void Table::AfterRound(std::vector<Outgoing>& out) {
@@ -441,17 +474,21 @@ void Table::EndRound(int forcedExitPosition, std::int64_t nowMs, std::vector<Out
         bool dealt = false;
         out.push_back({seat.UserId, encode(CopyFor(e, seat.UserId, dealt))});
     }
-    LogLine("table " + std::to_string(number_) + ": round ends, user " + std::to_string(winnerId) + " wins " +
-            std::to_string(paid) +
-            (forcedExitPosition ? ", position " + std::to_string(forcedExitPosition) + " quit" : ""));
+    LogLine([&] {
+        return "table " + std::to_string(number_) + ": round ends, user " + std::to_string(winnerId) +
+               " wins " + std::to_string(paid) +
+               (forcedExitPosition ? ", position " + std::to_string(forcedExitPosition) + " quit" : "");
+    });
     ClearRound(nowMs);
     AfterRound(out);
 }
 
 void Table::CallOff(int forcedExitPosition, const std::string& what, const DatabaseError& error,
                     std::int64_t nowMs, std::vector<Outgoing>& out) {
-    LogLine("table " + std::to_string(number_) + ": the database refused " + what + " (" + error.what() +
-            "); the round is called off and every stake goes back");
+    LogLine([&] {
+        return "table " + std::to_string(number_) + ": the database refused " + what + " (" + error.what() +
+               "); the round is called off and every stake goes back";
+    });
     refundOwed_ = true;
     refundFailureLogged_ = false;
     nextRefundMs_ = nowMs;
@@ -524,14 +561,18 @@ bool Table::Refunded(std::int64_t nowMs) {
     try {
         const std::int64_t back = accounts_.RefundStakes(number_);
         refundOwed_ = false;
-        LogLine("table " + std::to_string(number_) + ": " + std::to_string(back) +
-                " staked coins went back to their owners");
+        LogLine([&] {
+            return "table " + std::to_string(number_) + ": " + std::to_string(back) +
+                   " staked coins went back to their owners";
+        });
         return true;
     } catch (const DatabaseError& e) {
         nextRefundMs_ = nowMs + timings::kRefundRetryMs;
         if (!refundFailureLogged_)
-            LogLine("table " + std::to_string(number_) + ": the stakes cannot go back yet (" + e.what() +
-                    "); trying again every second");
+            LogLine([&] {
+                return "table " + std::to_string(number_) + ": the stakes cannot go back yet (" + e.what() +
+                       "); trying again every second";
+            });
         refundFailureLogged_ = true;
         return false;
     }
@@ -539,8 +580,10 @@ bool Table::Refunded(std::int64_t nowMs) {
 
 void Table::Tick(std::int64_t nowMs, std::vector<Outgoing>& out) {
     if (running_ && nowMs >= deadlineMs_) {
-        LogLine("table " + std::to_string(number_) + ": turn time-out of user " +
-                std::to_string(hands_[current_].UserId));
+        LogLine([&] {
+            return "table " + std::to_string(number_) + ": turn time-out of user " +
+                   std::to_string(hands_[current_].UserId);
+        });
         FoldSeat(current_, nowMs, 0, out);
     }
     TryStart(nowMs, out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +52,48 @@ TEST_P(AccountsTest, RepeatedLoginsCostOneSlowCheck) {
     db->SetPassword(10001, "new");
     EXPECT_FALSE(db->CheckLogin(10001, "secret")); // the remembered digest dies with the old hash
     EXPECT_TRUE(db->CheckLogin(10001, "new"));
+}
+
+TEST_P(AccountsTest, ARememberedLoginReadsTheCoinsAsTheyAreNow) {
+    db->Add(10001, "dan", "secret", 0, 100);
+    db->Add(10002, "eve", "pw", 0, 100);
+    EXPECT_FALSE(db->RememberedLogin(10001, "secret")); // nothing remembered before a check
+    ASSERT_TRUE(db->CheckLogin(10001, "secret"));
+    ASSERT_TRUE(db->Stake(10001, 1, 30));
+    ASSERT_TRUE(db->Gift(10002, 10001, 5, 2));
+    const auto again = db->RememberedLogin(10001, "secret");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Name, "dan");
+    EXPECT_EQ(again->Coins, 70);
+    EXPECT_EQ(again->Bonus, 10);
+    EXPECT_FALSE(db->RememberedLogin(10001, "secreT"));
+    // A check confirmed against a hash replaced meanwhile is refused.
+    const auto hash = db->StoredHash(10002);
+    ASSERT_TRUE(hash);
+    db->SetPassword(10002, "new");
+    EXPECT_FALSE(db->ConfirmLogin(10002, *hash, "pw"));
+    EXPECT_FALSE(db->RememberedLogin(10002, "pw"));
+}
+
+TEST_P(AccountsTest, FindsSeveralAccountsInOneReadSkippingMissingOnes) {
+    for (std::uint32_t id = 1; id <= 8; ++id)
+        db->Add(id, "p" + std::to_string(id), "pw", static_cast<int>(id), 100 * id);
+    ASSERT_TRUE(db->Stake(3, 1, 50));
+    // More ids than a table's seats, one missing and one twice.
+    const std::vector<std::uint32_t> ids{8, 3, 42, 1, 2, 4, 5, 6, 7, 3};
+    auto found = db->FindMany(ids);
+    std::sort(found.begin(), found.end(),
+              [](const Account& a, const Account& b) { return a.UserId < b.UserId; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Account& a, const Account& b) { return a.UserId == b.UserId; }),
+                found.end());
+    ASSERT_EQ(found.size(), 8u);
+    for (const Account& a : found) {
+        EXPECT_EQ(a.Name, "p" + std::to_string(a.UserId));
+        EXPECT_EQ(a.Icon, static_cast<int>(a.UserId));
+        EXPECT_EQ(a.Coins, a.UserId == 3 ? 250 : 100 * a.UserId);
+    }
+    EXPECT_TRUE(db->FindMany({}).empty());
 }
 
 TEST_P(AccountsTest, ClearingStartsAfreshAndChangesCountOnlyWrites) {

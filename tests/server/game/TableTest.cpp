@@ -65,6 +65,37 @@ TEST_F(TableTest, JoinsSendSnapshotsAndTwoReadyPlayersStartARoundWithAntes) {
     EXPECT_EQ(db.TotalCoins(), total);
 }
 
+TEST_F(TableTest, EverySnapshotShowsTheCoinsTheDatabaseHasNow) {
+    Make({});
+    Seat(1, 0);
+    Seat(2, 1);
+    Seat(3, 2);
+    // Movements the table never saw: a gift made elsewhere and a stake at another table.
+    ASSERT_TRUE(db.Gift(1, 2, 7, 3));
+    ASSERT_TRUE(db.Stake(3, 9, 500));
+    out.clear();
+    Seat(4, 4);
+    for (const std::uint32_t to : {1u, 4u}) {
+        const auto snap = last<TableSnapshot>(out, to);
+        ASSERT_TRUE(snap);
+        EXPECT_EQ(snap->players[0].coins, startCoins - 21);
+        EXPECT_EQ(snap->players[1].coins, startCoins);
+        EXPECT_EQ(snap->players[1].secondBalance, 21);
+        EXPECT_EQ(snap->players[2].coins, startCoins - 500);
+        EXPECT_EQ(snap->players[4].coins, startCoins);
+        EXPECT_EQ(snap->players[4].userId, 4u);
+        EXPECT_EQ(snap->players[3].userId, 0u);
+    }
+    // A player coming back sees the same.
+    ASSERT_TRUE(db.Gift(4, 1, 1, 4));
+    out.clear();
+    table->CatchUp(1, out);
+    const auto back = last<TableSnapshot>(out, 1);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->players[0].secondBalance, 4);
+    EXPECT_EQ(back->players[4].coins, startCoins - 4);
+}
+
 TEST_F(TableTest, ReadyPlayersWaitForTheRestOfTheTableThenStartWithoutThem) {
     Make({});
     Seat(1, 0);
