@@ -32,9 +32,11 @@ struct Window {
 std::mutex windowMutex;
 std::map<std::string, Window, std::less<>> windows;
 
-// The line to write, with the count of those left out since the last one, or nothing when the
-// kind has had its lines in this window.
-std::optional<std::string> Admit(std::string_view kind, std::string_view text, int lines) {
+} // namespace
+
+namespace log_detail {
+
+std::optional<std::uint64_t> Admit(std::string_view kind, int lines) {
     const std::lock_guard lock(windowMutex);
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                                  std::chrono::steady_clock::now().time_since_epoch())
@@ -52,14 +54,30 @@ std::optional<std::string> Admit(std::string_view kind, std::string_view text, i
         return std::nullopt;
     }
     ++w.Lines;
-    std::string line(text);
-    if (w.LeftOut) line += " (" + std::to_string(std::exchange(w.LeftOut, 0)) + " similar lines left out)";
-    return line;
+    return std::exchange(w.LeftOut, 0);
 }
-} // namespace
+
+int StrangerLines() {
+    return strangerLines;
+}
+
+int RepeatedLines() {
+    return repeatedLines;
+}
+
+void WriteAdmitted(std::string text, std::uint64_t leftOut) {
+    if (leftOut) text += " (" + std::to_string(leftOut) + " similar lines left out)";
+    LogLine(text);
+}
+
+} // namespace log_detail
 
 void SetLogEnabled(bool on) {
     enabled = on;
+}
+
+bool LogEnabled() {
+    return enabled;
 }
 
 void LogLine(std::string_view text) {
@@ -90,12 +108,14 @@ void LogLine(std::string_view text) {
 
 void LogStranger(std::string_view text) {
     if (!enabled) return;
-    if (const auto line = Admit("stranger", text, strangerLines)) LogLine(*line);
+    if (const auto leftOut = log_detail::Admit("stranger", strangerLines))
+        log_detail::WriteAdmitted(std::string(text), *leftOut);
 }
 
 void LogRepeated(std::string_view kind, std::string_view text) {
     if (!enabled) return;
-    if (const auto line = Admit(kind, text, repeatedLines)) LogLine(*line);
+    if (const auto leftOut = log_detail::Admit(kind, repeatedLines))
+        log_detail::WriteAdmitted(std::string(text), *leftOut);
 }
 
 } // namespace zjh::server
