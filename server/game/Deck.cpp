@@ -1,19 +1,18 @@
 #include "server/game/Deck.h"
 
+#include "server/core/RandomPool.h"
+
 #include <numeric>
-#include <sodium.h>
-#include <stdexcept>
 #include <utility>
 
 namespace zjh::server {
 
 Deck ShuffledDeck() {
-    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
     Deck d;
     std::iota(d.begin(), d.end(), 0);
     // Fisher-Yates with an unbiased bound for every draw.
     for (std::uint32_t i = 51; i > 0; --i)
-        std::swap(d[i], d[randombytes_uniform(i + 1)]);
+        std::swap(d[i], d[RandomBelow(i + 1)]);
     return d;
 }
 

@@ -3,6 +3,7 @@
 #include "net/uZjhProtocol.h"
 #include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
+#include "server/core/RandomPool.h"
 #include "server/game/Timings.h"
 #include "util/Gbk.h"
 #include "util/Numeric.h"
@@ -22,7 +23,7 @@ std::string who(std::uint32_t userId, std::uint32_t address, std::uint16_t port)
 std::int32_t newTableKey() {
     std::int32_t key = 0;
     while (key == 0)
-        key = static_cast<std::int32_t>(randombytes_random());
+        key = static_cast<std::int32_t>(RandomU32());
     return key;
 }
 
@@ -37,7 +38,7 @@ TokenBuckets perPlayer(int perSecond) {
 GameService::GameService(Accounts& accounts, const Settings& settings, DeckSource deck, Guards* guards)
     : accounts_(accounts), settings_(settings), deck_(std::move(deck)),
       ownGuards_(guards ? nullptr : std::make_unique<Guards>(settings, accounts)),
-      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_),
+      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_), giftTable_(MakeGiftTable(settings)),
       gifts_(perPlayer(settings.GiftsPerSecond)), chats_(perPlayer(settings.ChatsPerSecond)),
       bets_(perPlayer(settings.BetsPerSecond)), refused_(perPlayer(settings.RefusedPerSecond)) {
     if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
@@ -131,14 +132,16 @@ void GameService::FinishLogins(std::int64_t nowMs, UdpEndpoint& out) {
         LoginChecked(o, nowMs, out);
 }
 
-void GameService::Refuse(std::uint32_t address, std::uint16_t port, std::uint8_t result,
-                         const std::string& why, std::int64_t nowMs, UdpEndpoint& out) {
+void GameService::Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, std::uint8_t result,
+                         const char* why, std::int64_t nowMs, UdpEndpoint& out) {
     LoginReply reply;
     reply.result = result;
     const wire::Bytes bytes = encode(reply);
     const bool sent = guards_.Replies.Allow(address, bytes.size(), nowMs) && out.Send(address, port, bytes);
-    LogStranger("login refused: " + why +
-                (sent ? "" : " (no reply: over the budget of replies to strangers)"));
+    LogStranger([&] {
+        return std::string("login refused: ") + why + who(userId, address, port) +
+               (sent ? "" : " (no reply: over the budget of replies to strangers)");
+    });
 }
 
 void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t nowMs, UdpEndpoint& out) {
@@ -148,8 +151,7 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
     if (!req) return;
     const auto& account = checked.Checked;
     if (!account) {
-        Refuse(address, port, 1, "wrong account or password for " + who(req->userId, address, port), nowMs,
-               out);
+        Refuse(address, port, req->userId, 1, "wrong account or password for ", nowMs, out);
         return;
     }
     // A login repeated from the same socket (a client's retry) gets the same answer again.
@@ -169,20 +171,20 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
         return;
     }
     if (account->Coins < settings_.MinCoins) {
-        Refuse(address, port, 2, "too few coins for " + who(req->userId, address, port), nowMs, out);
+        Refuse(address, port, req->userId, 2, "too few coins for ", nowMs, out);
         return;
     }
 
     // Servers sharing the accounts seat a player at one of them at a time.
     if (!accounts_.ClaimSeat(account->UserId)) {
-        Refuse(address, port, 1, "seated at another server: " + who(req->userId, address, port), nowMs, out);
+        Refuse(address, port, req->userId, 1, "seated at another server: ", nowMs, out);
         return;
     }
     const auto place = FindSeat(req->position);
     if (!place) {
         accounts_.ReleaseSeat(account->UserId);
         // The client shows result 1 and offers its login again, so the player can try later.
-        Refuse(address, port, 1, "every table is full for " + who(req->userId, address, port), nowMs, out);
+        Refuse(address, port, req->userId, 1, "every table is full for ", nowMs, out);
         return;
     }
     Session s;
@@ -198,8 +200,10 @@ void GameService::LoginChecked(const LoginGate::Outcome& checked, std::int64_t n
     byUser_[s.UserId] = KeyOf(address, port);
 
     out.Send(address, port, encode(AcceptedReply(*account, s)));
-    LogLine("login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position) +
-            (s.Position != req->position ? " (asked for " + std::to_string(req->position) + ")" : ""));
+    LogLine([&] {
+        return "login: " + who(s.UserId, address, port) + " at position " + std::to_string(s.Position) +
+               (s.Position != req->position ? " (asked for " + std::to_string(req->position) + ")" : "");
+    });
     TableNumbered(s.TableNumber).Join(place->second, *account, nowMs, pending_);
     Deliver(pending_, out);
     EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
@@ -210,8 +214,11 @@ void GameService::TakeOver(const Account& account, std::uint32_t address, std::u
     const EndpointKey from = byUser_.at(account.UserId);
     auto node = sessions_.extract(from);
     Session s = node.mapped();
-    LogLine("login: " + who(s.UserId, address, port) + " takes over position " + std::to_string(s.Position) +
-            " from " + IsNetFunc::AddressToStr(s.Address) + ":" + std::to_string(s.Port));
+    LogLine([&] {
+        return "login: " + who(s.UserId, address, port) + " takes over position " +
+               std::to_string(s.Position) + " from " + IsNetFunc::AddressToStr(s.Address) + ":" +
+               std::to_string(s.Port);
+    });
     // The seat and any hand it was dealt stay as they are; only the socket and the key change, so
     // that nothing the old socket sends counts any more.
     s.Address = address;
@@ -237,7 +244,7 @@ LoginReply GameService::AcceptedReply(const Account& account, const Session& s) 
     reply.player.secondBalance = ClampToInt32(account.Bonus);
     reply.player.position = s.Position;
     reply.tableKey = s.TableKey;
-    reply.gifts = MakeGiftTable(settings_);
+    reply.gifts = giftTable_;
     reply.ante = settings_.Ante;
     reply.oneBetMax = settings_.SingleMax;
     reply.personalMax = settings_.PersonalMax;
@@ -325,9 +332,10 @@ bool GameService::Allowed(const Session& s, TokenBuckets& kind, std::int64_t now
     return refused_.Tokens(s.UserId, nowMs) >= 1 && kind.Take(s.UserId, nowMs);
 }
 
-void GameService::Refused(const Session& s, const std::string& what, std::int64_t nowMs) {
+void GameService::Refused(const Session& s, const char* what, std::int64_t nowMs) {
     refused_.Take(s.UserId, nowMs);
-    LogRepeated("refused request", "refused " + what + " of " + who(s.UserId, s.Address, s.Port));
+    LogRepeated("refused request",
+                [&] { return std::string("refused ") + what + " of " + who(s.UserId, s.Address, s.Port); });
 }
 
 void GameService::Chat(Session& s, const TableChat& r, UdpEndpoint& out) {
@@ -367,30 +375,35 @@ void GameService::Gift(Session& s, const GiftRequest& r, std::int64_t nowMs, Udp
     g.receiverUserId = r.receiverUserId;
     g.giftId = r.giftId;
     g.count = r.count;
-    accounts_.Gift(
-        s.UserId, r.receiverUserId, item->Price, r.count,
-        [this, giver = s, g, told = std::move(told), nowMs, &out](const GiftOutcome& o) mutable {
-            if (!o.Fault.empty()) {
-                // The giver's client shows nothing until the notice that never comes: nothing was spent.
-                LogRepeated("database gift", "gift of " + who(giver.UserId, giver.Address, giver.Port) +
-                                                 " not made: " + o.Fault);
-                return;
-            }
-            if (!o.Made) {
-                Refused(giver, "gift (cannot pay or no receiver)", nowMs);
-                return;
-            }
-            out.Send(giver.Address, giver.Port, encode(GiftAck{}));
-            g.giverCoins = ClampToInt32(o.Made->Giver.Coins);
-            g.giverSecondBalance = ClampToInt32(o.Made->Giver.Bonus);
-            g.receiverCoins = ClampToInt32(o.Made->Receiver.Coins);
-            g.receiverSecondBalance = ClampToInt32(o.Made->Receiver.Bonus);
-            const wire::Bytes notice = encode(g);
-            for (const auto& [address, port] : told)
-                out.Send(address, port, notice);
-            LogLine("gift: user " + std::to_string(g.giverUserId) + " gives " + std::to_string(g.count) +
-                    " x gift " + std::to_string(g.giftId) + " to user " + std::to_string(g.receiverUserId));
-        });
+    accounts_.Gift(s.UserId, r.receiverUserId, item->Price, r.count,
+                   [this, giver = s, g, told = std::move(told), nowMs, &out](const GiftOutcome& o) mutable {
+                       if (!o.Fault.empty()) {
+                           // The giver's client shows nothing until the notice that never comes: nothing was
+                           // spent.
+                           LogRepeated("database gift", [&] {
+                               return "gift of " + who(giver.UserId, giver.Address, giver.Port) +
+                                      " not made: " + o.Fault;
+                           });
+                           return;
+                       }
+                       if (!o.Made) {
+                           Refused(giver, "gift (cannot pay or no receiver)", nowMs);
+                           return;
+                       }
+                       out.Send(giver.Address, giver.Port, encode(GiftAck{}));
+                       g.giverCoins = ClampToInt32(o.Made->Giver.Coins);
+                       g.giverSecondBalance = ClampToInt32(o.Made->Giver.Bonus);
+                       g.receiverCoins = ClampToInt32(o.Made->Receiver.Coins);
+                       g.receiverSecondBalance = ClampToInt32(o.Made->Receiver.Bonus);
+                       const wire::Bytes notice = encode(g);
+                       for (const auto& [address, port] : told)
+                           out.Send(address, port, notice);
+                       LogLine([&] {
+                           return "gift: user " + std::to_string(g.giverUserId) + " gives " +
+                                  std::to_string(g.count) + " x gift " + std::to_string(g.giftId) +
+                                  " to user " + std::to_string(g.receiverUserId);
+                       });
+                   });
 }
 
 void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason why, std::int64_t nowMs,
@@ -398,7 +411,8 @@ void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason wh
     const auto it = sessions_.find(key);
     if (it == sessions_.end()) return;
     const Session s = it->second;
-    LogLine(std::string("session ends (") + reason + "): " + who(s.UserId, s.Address, s.Port));
+    LogLine(
+        [&] { return std::string("session ends (") + reason + "): " + who(s.UserId, s.Address, s.Port); });
     std::vector<Outgoing> records;
     TableNumbered(s.TableNumber).Leave(s.UserId, nowMs, records, why);
     // The leaving player's records still reach them; then the session goes.
@@ -409,8 +423,9 @@ void GameService::EndSession(EndpointKey key, const char* reason, LeaveReason wh
         accounts_.ReleaseSeat(s.UserId);
     } catch (const DatabaseError& e) {
         // The claim stays this server's until it stops or restarts: the player may only sit here.
-        LogRepeated("database claim",
-                    "the seat claim of user " + std::to_string(s.UserId) + " stays: " + e.what());
+        LogRepeated("database claim", [&] {
+            return "the seat claim of user " + std::to_string(s.UserId) + " stays: " + e.what();
+        });
     }
     EndStoodUp(TableNumbered(s.TableNumber), nowMs, out);
 }

@@ -72,9 +72,10 @@ private:
     void Login(std::uint32_t address, std::uint16_t port, std::span<const std::uint8_t> bytes,
                std::int64_t nowMs, UdpEndpoint& out);
     void LoginChecked(const LoginGate::Outcome& checked, std::int64_t nowMs, UdpEndpoint& out);
-    // A refused login's reply, within the budget of replies to strangers.
-    void Refuse(std::uint32_t address, std::uint16_t port, std::uint8_t result, const std::string& why,
-                std::int64_t nowMs, UdpEndpoint& out);
+    // A refused login's reply, within the budget of replies to strangers; the log says `why`, then
+    // who asked.
+    void Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, std::uint8_t result,
+                const char* why, std::int64_t nowMs, UdpEndpoint& out);
     // A seated player logging in again from another address or port: the new socket gets the
     // session, the seat and the running hand, with a new table key; nobody at the table notices.
     // Like a login repeated from the same socket, it is answered with the table and the running
@@ -87,7 +88,7 @@ private:
     // too many requests lately is not heard at all for a while.
     bool Allowed(const Session& s, TokenBuckets& kind, std::int64_t nowMs);
     // A request the table or the accounts refused: it counts against the player's budget.
-    void Refused(const Session& s, const std::string& what, std::int64_t nowMs);
+    void Refused(const Session& s, const char* what, std::int64_t nowMs);
     void Chat(Session& s, const TableChat& r, UdpEndpoint& out);
     // The gift's replies go out through `out` once it is made, which in a batch of the accounts is
     // after its commit: `out` must outlive the batch.
@@ -112,6 +113,8 @@ private:
     std::unique_ptr<Guards> ownGuards_;
     Guards& guards_;
     LoginGate gate_;
+    // Every accepted login carries the same gift table: made once, not at each login.
+    const GiftTable giftTable_;
     std::unordered_map<EndpointKey, Session> sessions_;
     std::unordered_map<std::uint32_t, EndpointKey> byUser_;
     std::map<int, std::unique_ptr<Table>> tables_;

@@ -3,12 +3,12 @@
 #include "room/uavProtocol.h"
 #include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
+#include "server/core/RandomPool.h"
 #include "util/Gbk.h"
 #include "util/Numeric.h"
 
 #include <algorithm>
 #include <functional>
-#include <sodium.h>
 #include <string_view>
 
 namespace zjh::server {
@@ -33,8 +33,15 @@ bool ShowsNothing(std::string_view text) {
 std::uint32_t NewConnId() {
     std::uint32_t id = 0;
     while (id == 0)
-        id = randombytes_random();
+        id = RandomU32();
     return id;
+}
+
+std::vector<std::uint8_t> RefusalBytes(const GiftTable& gifts) {
+    RoomLoginReply reply;
+    reply.gifts = gifts;
+    reply.result = 1;
+    return encode(reply);
 }
 
 } // namespace
@@ -42,7 +49,8 @@ std::uint32_t NewConnId() {
 RoomService::RoomService(Accounts& accounts, const Settings& settings, std::uint16_t roomPort, Guards* guards)
     : accounts_(accounts), settings_(settings), roomPort_(roomPort),
       ownGuards_(guards ? nullptr : std::make_unique<Guards>(settings, accounts)),
-      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_) {
+      guards_(guards ? *guards : *ownGuards_), gate_(accounts, guards_), giftTable_(MakeGiftTable(settings)),
+      refusal_(RefusalBytes(giftTable_)) {
     using Out = UdpEndpoint&;
     dispatch_.On<RoomLogin>([this](const RoomLogin& r, std::uint32_t address, std::uint16_t port, Out out) {
         OnLogin(address, port, r, out);
@@ -129,13 +137,12 @@ void RoomService::FinishLogins(UdpEndpoint& out) {
 
 void RoomService::Refuse(std::uint32_t address, std::uint16_t port, std::uint32_t userId, const char* why,
                          UdpEndpoint& out) {
-    RoomLoginReply reply;
-    reply.gifts = MakeGiftTable(settings_);
-    reply.result = 1;
-    const auto bytes = encode(reply);
+    const auto& bytes = refusal_;
     const bool sent = guards_.Replies.Allow(address, bytes.size(), nowMs_) && out.Send(address, port, bytes);
-    LogStranger("room: login refused for " + Who(userId, address, port) + ": " + why +
-                (sent ? "" : " (no reply: over the budget of replies to strangers)"));
+    LogStranger([&] {
+        return "room: login refused for " + Who(userId, address, port) + ": " + why +
+               (sent ? "" : " (no reply: over the budget of replies to strangers)");
+    });
 }
 
 void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& out) {
@@ -147,7 +154,7 @@ void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& o
     const auto& account = checked.Checked;
     if (!account) return Refuse(address, port, login.userId, "wrong account or password", out);
     RoomLoginReply reply;
-    reply.gifts = MakeGiftTable(settings_);
+    reply.gifts = giftTable_;
     const std::int32_t table = RoomFor(login);
 
     // A second login moves the member: the old address stops speaking for it.
@@ -176,7 +183,8 @@ void RoomService::LoginChecked(const LoginGate::Outcome& checked, UdpEndpoint& o
     reply.connId = m.connId;
     reply.speakers = Slots(room);
     out.Send(address, port, encode(reply));
-    LogLine("room: " + Who(m.userId, address, port) + " joined room " + std::to_string(m.table));
+    LogLine(
+        [&] { return "room: " + Who(m.userId, address, port) + " joined room " + std::to_string(m.table); });
     SendUserList(room, out);
 }
 
@@ -208,8 +216,10 @@ void RoomService::OnMic(Member& member, bool up, UdpEndpoint& out) {
     // player whose request came too late sees who holds the slots.
     const auto state = MicStateBytes(room);
     if (changed) {
-        LogLine("room: user " + std::to_string(member.userId) + (up ? " took" : " gave up") +
-                " a speaker slot");
+        LogLine([&] {
+            return "room: user " + std::to_string(member.userId) + (up ? " took" : " gave up") +
+                   " a speaker slot";
+        });
         SendToRoom(room, state, out);
     } else {
         out.Send(member.address, member.port, state);
@@ -223,7 +233,7 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
     // One gift per request whatever count it names: the panel offers no count.
     const bool inRoom = std::find(room.members.begin(), room.members.end(), receiver) != room.members.end();
     if (!item || item->Price <= 0 || !inRoom || receiver == member.userId) {
-        LogLine("room: gift refused for user " + std::to_string(member.userId));
+        LogLine([&] { return "room: gift refused for user " + std::to_string(member.userId); });
         return;
     }
     // The room as it is now hears of the gift once it is durable, which may be after this request.
@@ -238,16 +248,19 @@ void RoomService::OnGift(Member& member, const GiftSend& gift, UdpEndpoint& out)
                    [notice, told = std::move(told), &out](const GiftOutcome& o) mutable {
                        const std::string giver = std::to_string(notice.giverUserId);
                        if (!o.Fault.empty()) {
-                           LogRepeated("database gift",
-                                       "room: gift of user " + giver + " not made: " + o.Fault);
+                           LogRepeated("database gift", [&] {
+                               return "room: gift of user " + giver + " not made: " + o.Fault;
+                           });
                            return;
                        }
                        if (!o.Made) {
-                           LogLine("room: gift refused for user " + giver + ": cannot pay");
+                           LogLine([&] { return "room: gift refused for user " + giver + ": cannot pay"; });
                            return;
                        }
-                       LogLine("room: user " + giver + " gave gift " + std::to_string(notice.giftId) +
-                               " to user " + std::to_string(notice.receiverUserId));
+                       LogLine([&] {
+                           return "room: user " + giver + " gave gift " + std::to_string(notice.giftId) +
+                                  " to user " + std::to_string(notice.receiverUserId);
+                       });
                        notice.receiverCoins = ClampToInt32(o.Made->Receiver.Coins);
                        notice.giverCoins = ClampToInt32(o.Made->Giver.Coins);
                        const auto bytes = encode(notice);
@@ -280,7 +293,7 @@ void RoomService::Remove(std::uint32_t userId, UdpEndpoint& out, const char* why
     const auto it = members_.find(userId);
     if (it == members_.end()) return;
     const std::int32_t table = it->second.table;
-    LogLine("room: " + Who(userId, it->second.address, it->second.port) + " " + why);
+    LogLine([&] { return "room: " + Who(userId, it->second.address, it->second.port) + " " + why; });
     members_.erase(it);
     relay_.Forget(userId, table);
     Room& room = rooms_.at(table);

@@ -108,6 +108,10 @@ private:
     std::unique_ptr<Guards> ownGuards_;
     Guards& guards_;
     LoginGate gate_;
+    // Every login reply carries the same gift table, and every refusal is the same record: both
+    // are made once, not at each login.
+    const GiftTable giftTable_;
+    const std::vector<std::uint8_t> refusal_;
     TableLookup tableOf_;
     std::int64_t nowMs_ = 0;
     std::map<std::uint32_t, Member> members_; // by user id

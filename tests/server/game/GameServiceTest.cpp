@@ -1,5 +1,6 @@
 #include "GameFixture.h"
 
+#include "server/core/GiftCatalogue.h"
 #include "server/game/GameService.h"
 #include "util/Gbk.h"
 
@@ -121,6 +122,21 @@ TEST_F(GameServiceTest, TheLoginGiftTableHoldsEachGiftAtTheEntryItsIdNames) {
     for (std::size_t i = 0; i < GiftTable::kSlots; ++i) {
         EXPECT_EQ(r.gifts.entries[i].id, static_cast<std::int32_t>(101 + i));
         EXPECT_EQ(r.gifts.entries[i].name, settings.FindGift(static_cast<std::int32_t>(101 + i))->Name);
+    }
+}
+
+TEST_F(GameServiceTest, EveryAcceptedLoginCarriesTheSameBytesAsAReplyMadeAfresh) {
+    // The first login, a repeated one and a takeover from another socket.
+    for (const std::uint32_t address : {addrA, addrA, addrB}) {
+        net.sent.clear();
+        From(address, LoginRequest{1, "pw1", 6});
+        ASSERT_FALSE(net.sent.empty());
+        const wire::Bytes& sent = net.sent.front().Bytes;
+        auto fresh = decode<LoginReply>(sent);
+        ASSERT_TRUE(fresh);
+        EXPECT_EQ(fresh->result, 0);
+        fresh->gifts = MakeGiftTable(settings);
+        EXPECT_EQ(encode(*fresh), sent);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "room/uavProtocol.h"
 #include "server/CapturingEndpoint.h"
 #include "server/core/DeferringEndpoint.h"
+#include "server/core/GiftCatalogue.h"
 #include "server/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -164,8 +165,11 @@ TEST_F(RoomServiceTest, RefusedLoginsAnswerOnlyTheSender) {
         const auto sent = out.Take();
         ASSERT_EQ(sent.size(), 1u) << c.what;
         EXPECT_EQ(sent[0].port, 6000) << c.what;
-        ASSERT_EQ(sent[0].bytes.size(), 546u) << c.what;
-        EXPECT_NE(sent[0].bytes[5], 0) << c.what;
+        // Every refusal is the same record: result 1 and the gift table, nothing else.
+        RoomLoginReply refusal;
+        refusal.result = 1;
+        refusal.gifts = MakeGiftTable(settings);
+        EXPECT_EQ(sent[0].bytes, encode(refusal)) << c.what;
         EXPECT_EQ(room.MemberCount(), 1u) << c.what;
     }
 }
