@@ -9,6 +9,9 @@ using std::chrono::milliseconds;
 
 // How long the client waits for the server's answer to its login before it gives up and says so.
 inline constexpr milliseconds kLoginReplyWait{15000};
+// Between two sends of the same login while its answer has not come: the datagram may be lost, or
+// the server may have set it aside while checks from the same address crowded its queue.
+inline constexpr milliseconds kLoginResend{2000};
 // Between the leave and the fold sent when the player quits a round being played.
 inline constexpr milliseconds kLeaveToFold{200};
 // How often the player's own countdown is watched while the fold button is up.

@@ -179,8 +179,15 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
     connect(&loginWait_, &QTimer::timeout, this, guard("login wait", [this] {
         std::fprintf(stderr, "zjh-client: no answer from the game server to the login within %d s\n",
                      static_cast<int>(app_timing::kLoginReplyWait.count() / 1000));
+        loginResend_.stop();
         if (TellNoLoginAnswer) TellNoLoginAnswer();
         QApplication::exit(1);
+    }));
+    // The same login again: the server answers a repeat of one it is still checking with nothing,
+    // and a repeat of one it accepted with the same answer.
+    loginResend_.setInterval(app_timing::kLoginResend);
+    connect(&loginResend_, &QTimer::timeout, this, guard("login resend", [this] {
+        if (loginInFlight_) link_.SendLogin(link_.UserId, askedPosition_, link_.Password);
     }));
 
     FormResize();
@@ -188,6 +195,7 @@ TFrmZjh::TFrmZjh(const QString& appDir, QWidget* parent, const std::optional<Lau
 
 TFrmZjh::~TFrmZjh() {
     loginWait_.stop();
+    loginResend_.stop();
     heartbeat_.Stop();
     poll_.reset();
     // Logging out is only owed to a server that was told we are here. The game goes first, then
@@ -443,6 +451,7 @@ void TFrmZjh::AwaitLoginReply() {
     loginResult_.reset();
     loginInFlight_ = true;
     loginWait_.start();
+    loginResend_.start();
     heartbeat_.Start(FirstSend::Now);
 }
 
@@ -514,6 +523,7 @@ void TFrmZjh::OnLoginReply(const LoginReply& r) {
     const bool comeback = answer != TableComeback::Answer::Fresh;
     loginInFlight_ = false;
     loginWait_.stop();
+    loginResend_.stop();
     loginResult_ = r.result;
     if (r.result == 0) {
         // Back after a dropped line: the records that follow show the table and its round anew.

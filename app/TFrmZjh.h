@@ -206,6 +206,7 @@ private:
     std::unique_ptr<QueuePoll> poll_;
     HeartbeatTimer heartbeat_{[this] { Beat(); }};
     QTimer loginWait_;
+    QTimer loginResend_;
     std::unique_ptr<TableComeback> comeback_;
 };
 

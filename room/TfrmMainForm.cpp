@@ -44,7 +44,9 @@ template <class W> W* Place(QWidget* parent, const char* name, QRect geometry) {
 TfrmMainForm::TfrmMainForm(QWidget* parent, RoomSetup setup)
     : QWidget(parent), setup_(std::move(setup)),
       keepAlive_([this] { Guarded(LogRoom(), "room keep-alive", [this] { link_.SendKeepAlive(); }); },
-                 setup_.keepAlivePeriod) {
+                 setup_.keepAlivePeriod),
+      loginResend_([this] { Guarded(LogRoom(), "room login resend", [this] { ResendLogin(); }); },
+                   room_timing::kLoginResend) {
     BuildControls();
     skin_ = SkinRoomWindow(*this, *image_back, setup_.appDir + QStringLiteral("tvskin/"),
                            QStringLiteral("rv_form.ini"));
@@ -84,6 +86,7 @@ TfrmMainForm::TfrmMainForm(QWidget* parent, RoomSetup setup)
 
 TfrmMainForm::~TfrmMainForm() {
     keepAlive_.Stop();
+    loginResend_.Stop();
     sender_.reset(); // let go without stopping it
     for (TfrmRecvForm*& form : recvForms_) {
         delete form;
@@ -171,6 +174,13 @@ void TfrmMainForm::Connect(std::uint32_t address, std::uint16_t port, std::int32
                            std::uint32_t userId, std::string_view password) {
     link_.SetServer(address, port, userId, tableNumber, password);
     link_.Login();
+    loginSends_ = 1;
+    loginResend_.Start(FirstSend::AfterPeriod);
+}
+
+void TfrmMainForm::ResendLogin() {
+    if (++loginSends_ >= room_timing::kLoginSends) loginResend_.Stop();
+    link_.Login();
 }
 
 void TfrmMainForm::HandleRoomMessage(wire::ByteView bytes) {
@@ -187,6 +197,7 @@ bool TfrmMainForm::IsLinkUser(std::int32_t id) const {
 }
 
 void TfrmMainForm::OnLoginReply(const RoomLoginReply& reply) {
+    loginResend_.Stop();
     if (reply.result != 0) return;
     keepAlive_.Start(FirstSend::AfterPeriod);
     ownRoomId_ = reply.roomUserId;

@@ -86,6 +86,7 @@ private:
     void BuildControls();
     void Wire();
     void OnLoginReply(const RoomLoginReply& reply);
+    void ResendLogin();
     void OnUserList(const RoomUserList& list);
     void OnMicState(const MicState& state);
     void OnChat(const RoomChat& chat);
@@ -116,6 +117,8 @@ private:
     int noticeTicks_ = 0;
     QPointer<QWidget> notice_;
     HeartbeatTimer keepAlive_;
+    HeartbeatTimer loginResend_;
+    int loginSends_ = 0;
 
     QLabel* image_back = nullptr;
     QFrame* pnl_V1 = nullptr;

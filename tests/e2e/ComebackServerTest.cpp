@@ -149,5 +149,22 @@ TEST_F(ComebackServerTest, BackAfterTheGraceTheSeatLostBoxShowsAndSittingAgainSe
     ASSERT_TRUE(Until([&] { return window->View().Seat(5).Coins() == MyServerCoins(); }, 10));
 }
 
+// A first login lost on the way (here a cut line; a crowded password-check queue sets a login
+// aside just as silently) is sent again until answered: the player sits within the wait.
+TEST_F(ComebackServerTest, ALostFirstLoginIsSentAgainAndThePlayerSits) {
+    ASSERT_NO_FATAL_FAILURE(StartServerAndWindow(QuickTableSettings("")));
+    relay = std::make_unique<UdpRelay>(server.Port());
+    ASSERT_NE(relay->Port(), 0);
+    relay->Cut(true);
+    const LaunchArgument launch{testing::UdpPeer::kLoopback, relay->Port(), 6, Me().UserId, Me().Password};
+    ASSERT_TRUE(window->LogIn(launch));
+    Wait(3);
+    EXPECT_GT(relay->Dropped(), 0);
+    EXPECT_FALSE(window->Seated());
+    relay->Cut(false);
+    ASSERT_TRUE(Until([&] { return window->Seated(); }, 8)) << server.Log();
+    EXPECT_EQ(Count(server.Log(), MyLogins()), 1) << server.Log();
+}
+
 } // namespace
 } // namespace zjh::e2e

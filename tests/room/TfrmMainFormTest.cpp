@@ -149,6 +149,16 @@ TEST_F(Panel, LoginKeepAliveAndSixLogoutsOnTheWire) {
     EXPECT_FALSE(service.receive(200ms)); // exactly six, and the keep-alive has stopped
 }
 
+// An unanswered login (lost, or set aside by a crowded server) goes out again until a reply comes.
+TEST_F(Panel, AnUnansweredLoginIsSentAgainUntilAReplyComes) {
+    panel->Connect(UdpPeer::kLoopback, service.port(), kTable, kUser, "secret");
+    const auto first = Next();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(Next(2600ms), first) << "the same login again";
+    LogIn();
+    EXPECT_FALSE(Next(2600ms)) << "nothing more once answered (the keep-alive is 20 s away)";
+}
+
 TEST_F(Panel, RefusedOrMisSizedRepliesChangeNothing) {
     Connect();
     Bytes refused = testing::LoginReply(kOwnRoomId, 1000, kConnId, {}, {}, 2, {{101, 1, "a"}}, 1);
