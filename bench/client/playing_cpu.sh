@@ -67,8 +67,8 @@ seat=$(sed -n 10p "$work/accounts.txt")
 id=${seat%%:*}
 rest=${seat#*:}
 password=${rest%% *}
-# On a loaded machine the server's password checks can outlast the client's login wait: a client that
-# gave up is started again, three times at most.
+# The client sends its login again every 2 s for 15 s; should a very loaded machine outlast even
+# that, a client that gave up is started again, three times at most.
 window=""
 for _ in 1 2 3; do
   (cd "$bin" && ZJH_PAINT_STATS=1 exec ./zjh-client "16777343|$port|6|$id|$password") >>"$work/client.log" 2>&1 &
