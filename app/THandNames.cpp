@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 namespace zjh {
 namespace {
@@ -34,6 +35,28 @@ void THandBadge::PlaceName(const QString& name, int centreX, int bottom) {
              static_cast<float>(bottom)});
 }
 
+const QImage& THandBadge::Text(const QPaintDevice& device) const {
+    const QSize size(Width(), Height());
+    const QSize dpi(device.logicalDpiX(), device.logicalDpiY());
+    if (textCaption_ != Caption() || textSize_ != size || textDpi_ != dpi) {
+        textCaption_ = Caption();
+        textSize_ = size;
+        textDpi_ = dpi;
+        text_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        if (text_.isNull()) return text_;
+        constexpr double kInchesPerMeter = 1 / 0.0254;
+        text_.setDotsPerMeterX(static_cast<int>(std::lround(dpi.width() * kInchesPerMeter)));
+        text_.setDotsPerMeterY(static_cast<int>(std::lround(dpi.height() * kInchesPerMeter)));
+        text_.fill(Qt::transparent);
+        QPainter p(&text_);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setFont(badgeFont());
+        p.setPen(QColor(255, 220, 90));
+        p.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter, Caption());
+    }
+    return text_;
+}
+
 void THandBadge::Paint(QPainter& buffer) {
     if (Caption().isEmpty() || !card_.Visible()) return;
     const QRectF box(Left(), Top(), Width(), Height());
@@ -42,11 +65,9 @@ void THandBadge::Paint(QPainter& buffer) {
     buffer.setPen(Qt::NoPen);
     buffer.setBrush(QColor(20, 20, 20, 200));
     buffer.drawRoundedRect(box, 5, 5);
-    buffer.setRenderHint(QPainter::TextAntialiasing);
-    buffer.setFont(badgeFont());
-    buffer.setPen(QColor(255, 220, 90));
-    buffer.drawText(box, Qt::AlignCenter, Caption());
     buffer.restore();
+    const QImage& text = Text(*buffer.device());
+    if (!text.isNull()) buffer.drawImage(QPoint(Left(), Top()), text);
 }
 
 QRect THandBadge::PaintBounds() const {

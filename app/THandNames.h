@@ -9,6 +9,8 @@
 #include "sprite/TD2_Base.h"
 #include "table/SeatGeometry.h"
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 
@@ -29,7 +31,16 @@ public:
     QRect PaintBounds() const override;
 
 private:
+    // The name as a picture, made again only when the name or the screen's density changes: the
+    // badges are repainted whenever a chip flies over the cards, and laying out the text each time
+    // cost more than the plate.
+    const QImage& Text(const QPaintDevice& device) const;
+
     const TD2_Base& card_;
+    mutable QImage text_;
+    mutable QString textCaption_;
+    mutable QSize textSize_;
+    mutable QSize textDpi_;
 };
 
 class THandNames final {

@@ -9,6 +9,7 @@
 #include "room/TEwebView.h"
 #include "room/TfrmMainForm.h"
 #include "sprite/TD2_Button.h"
+#include "sprite/TD2_Manager.h"
 #include "table/SettingsDialog.h"
 #include "table/TCardDeal.h"
 #include "table/TZjhUser.h"
@@ -18,7 +19,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 namespace zjh::testing {
@@ -83,6 +86,33 @@ TEST_F(TableAidsTest, TheOwnHandIsNamedOnceSeenAndGoesWithTheCards) {
     EXPECT_FALSE(badge->Showing()) << "a new deal takes the name away";
     Feed(encode(CardsSeen{kMyPosition, {3, 3, 60}}));
     EXPECT_FALSE(badge->Showing()) << "cards that are no hand are not named";
+}
+
+// The badge keeps its text as a picture: a badge renamed must show the new name exactly as one that
+// only ever had it, never the old name it kept.
+TEST_F(TableAidsTest, ARenamedBadgeShowsItsNewNameLikeAFreshOne) {
+    StartRound();
+    const TD2_Base& card = *window->View().Seat(5).CardLayer(1);
+    TD2_Layers& layers = window->View().manager->Layers();
+    auto* renamed = layers.Add<THandBadge>(card);
+    auto* fresh = layers.Add<THandBadge>(card);
+    const auto paint = [](THandBadge& badge) {
+        QImage picture(120, 40, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(QColor(0, 90, 40));
+        QPainter painter(&picture);
+        badge.Paint(painter);
+        return picture;
+    };
+    renamed->PlaceName(QStringLiteral("金花"), 60, 30);
+    const QImage before = paint(*renamed);
+    renamed->PlaceName(QStringLiteral("对子"), 60, 30);
+    fresh->PlaceName(QStringLiteral("对子"), 60, 30);
+    const QImage after = paint(*renamed);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after, paint(*fresh));
+    renamed->PlaceName(QStringLiteral("豹子"), 50, 30);
+    fresh->PlaceName(QStringLiteral("豹子"), 50, 30);
+    EXPECT_EQ(paint(*renamed), paint(*fresh)) << "moved, the badge's text goes with it";
 }
 
 TEST_F(TableAidsTest, AtTheEndEveryHandLyingOpenIsNamedAndTheResultSaysWhichWon) {
