@@ -81,10 +81,14 @@ void TEwebView::InsertHtml(const QString& html) {
         body_.clear();
     }
     QTextCursor cursor(browser_->document());
+    // One edit: the document is laid out and announces its change once, after both the new block and
+    // its text are in, and the cursor does not lay out the last line to learn where its end lies.
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     // Each insertion starts a block of its own instead of running on in the last line.
     if (!body_.isEmpty()) cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.insertHtml(html);
+    cursor.endEditBlock();
     body_ += html;
     if (ScrollToEnd) {
         QScrollBar* bar = browser_->verticalScrollBar();
