@@ -111,9 +111,9 @@ public:
 
     // Plays until every bot is done or a stop is asked for; the process's exit code.
     int Run() {
+        if (seats_.empty()) return 0;
         const std::int64_t start = nowMs();
-        for (auto& s : seats_)
-            s->bot.Start(start);
+        StartNextBot(start);
         Flush();
         // Two sockets a seat: the game's at 2i, the room's at 2i + 1.
         std::vector<pollfd> fds;
@@ -124,8 +124,11 @@ public:
         std::array<std::uint8_t, 2048> buffer{};
         while (!stopRequested) {
             const std::int64_t now = nowMs();
-            for (auto& s : seats_)
-                s->bot.Tick(now);
+            if (started_ < seats_.size() && (seats_[started_ - 1]->bot.Phase() != BotPhase::LoggingIn ||
+                                             now - lastStartMs_ >= kLoginSpacingMs))
+                StartNextBot(now);
+            for (std::size_t i = 0; i < started_; ++i)
+                seats_[i]->bot.Tick(now);
             FollowGame(now);
             Flush();
             if (Report(now - start)) break;
@@ -158,6 +161,15 @@ public:
     }
 
 private:
+    // The bots log in one after another, each once the one before is answered (or after a
+    // second): the server checks only two logins of one address at a time and sets the rest
+    // aside, so a table's worth of bots logging in together would wait out their retries.
+    static constexpr std::int64_t kLoginSpacingMs = 1000;
+    void StartNextBot(std::int64_t now) {
+        seats_[started_++]->bot.Start(now);
+        lastStartMs_ = now;
+    }
+
     void Flush() {
         for (auto& s : seats_) {
             for (const auto& bytes : s->bot.TakeOutgoing())
@@ -296,6 +308,8 @@ private:
     std::uint16_t roomPort_; // 0 when the game port leaves none: the bots then stay out of the room
     std::vector<std::unique_ptr<Seat>> seats_;
     bool failed_ = false;
+    std::size_t started_ = 0;
+    std::int64_t lastStartMs_ = 0;
 };
 
 } // namespace
