@@ -37,19 +37,14 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A display number nobody uses, and a game port whose room and voice ports (+5000..+5002) are free.
-display=$((100 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
+# A game port whose room and voice ports (+5000..+5002) are free.
 udp_free() { ! ss -Huln "sport = :$1" | grep -q .; }
 port=$((20000 + RANDOM % 30000))
 until udp_free "$port" && udp_free $((port + 5000)) && udp_free $((port + 5001)) && udp_free $((port + 5002)); do
   port=$((20000 + RANDOM % 30000))
 done
 
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+start_display
 
 # Bots that think 0 ms act far faster than a person: the per-player request budgets are opened wide
 # so that a fast run measures the client, not the server's limits.

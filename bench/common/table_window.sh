@@ -1,4 +1,16 @@
-# Sourced by the scripts that drive the table window under Xvfb.
+# shellcheck shell=bash
+# Sourced by the scripts that drive the table window (or the peer's) under Xvfb.
+
+# start_display starts an Xvfb of 1280x800x24 on a display number nobody uses, exports DISPLAY,
+# adds the server's pid to the caller's pids array and waits (up to 5 s) for its socket.
+start_display() {
+  local display=$((100 + RANDOM % 400))
+  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+  export DISPLAY=:$display
+  Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  pids+=($!)
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+}
 
 # client_window prints the id of the client's visible window once it shows (up to 20 s); it fails
 # when none does.

@@ -21,6 +21,8 @@
 #   PNG file that gets a picture of the screen in the middle of the first window; PEER_SPEED
 #   (default 4, PokerTH's own) the pace of its game, 1 (slowest) to 11.
 set -euo pipefail
+# shellcheck source=bench/common/table_window.sh
+. "$(dirname "$0")/../common/table_window.sh"
 windows=${1:-2}
 seconds=${PEER_WINDOW_SECONDS:-60}
 warmup=${PEER_WARMUP:-10}
@@ -47,12 +49,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-display=$((100 + RANDOM % 400))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+start_display
 
 # A home of its own, so that neither the user's PokerTH settings nor its logs are read or touched.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share \
