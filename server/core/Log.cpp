@@ -107,15 +107,11 @@ void LogLine(std::string_view text) {
 }
 
 void LogStranger(std::string_view text) {
-    if (!enabled) return;
-    if (const auto leftOut = log_detail::Admit("stranger", strangerLines))
-        log_detail::WriteAdmitted(std::string(text), *leftOut);
+    LogStranger([text] { return std::string(text); });
 }
 
 void LogRepeated(std::string_view kind, std::string_view text) {
-    if (!enabled) return;
-    if (const auto leftOut = log_detail::Admit(kind, repeatedLines))
-        log_detail::WriteAdmitted(std::string(text), *leftOut);
+    LogRepeated(kind, [text] { return std::string(text); });
 }
 
 } // namespace zjh::server
