@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace zjh {
@@ -15,11 +16,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(NoDevice, MixersFallBackToTheSilentOutput) {
-    const auto path = std::filesystem::temp_directory_path() / "zjh-nodevice-tone.wav";
-    ASSERT_TRUE(test::WriteSine(path.string(), 0.3));
-    const auto tone = LoadWaveFile(path.string());
+// A sine tone of `seconds`, written to a scratch file named `name` and read back.
+std::optional<TWaveData> Tone(const char* name, double seconds) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    if (!test::WriteSine(path.string(), seconds)) return std::nullopt;
+    auto tone = LoadWaveFile(path.string());
     std::filesystem::remove(path);
+    return tone;
+}
+
+TEST(NoDevice, MixersFallBackToTheSilentOutput) {
+    const auto tone = Tone("zjh-nodevice-tone.wav", 0.3);
     ASSERT_TRUE(tone);
 
     WaveMixer mixer;
@@ -41,10 +48,7 @@ TEST(NoDevice, MixersFallBackToTheSilentOutput) {
 
 // The silent output closes after a quiet spell too, and comes back silent for the next sound.
 TEST(NoDevice, TheSilentOutputClosesWhenQuietAndComesBack) {
-    const auto path = std::filesystem::temp_directory_path() / "zjh-nodevice-short.wav";
-    ASSERT_TRUE(test::WriteSine(path.string(), 0.2));
-    const auto tone = LoadWaveFile(path.string());
-    std::filesystem::remove(path);
+    const auto tone = Tone("zjh-nodevice-short.wav", 0.2);
     ASSERT_TRUE(tone);
     const auto before = WaveDevice::IdleClose();
     WaveDevice::SetIdleClose(50ms);
@@ -75,10 +79,7 @@ TEST(NoDevice, TheSilentOutputClosesWhenQuietAndComesBack) {
 // started after a quiet spell starts from its beginning rather than mixed through the quiet, and a
 // playing one has moved on as far as the clock has.
 TEST(NoDevice, TheSilentOutputKeepsTimeWhenLookedAt) {
-    const auto path = std::filesystem::temp_directory_path() / "zjh-nodevice-keeps.wav";
-    ASSERT_TRUE(test::WriteSine(path.string(), 0.4));
-    const auto tone = LoadWaveFile(path.string());
-    std::filesystem::remove(path);
+    const auto tone = Tone("zjh-nodevice-keeps.wav", 0.4);
     ASSERT_TRUE(tone);
     WaveMixer mixer;
     ASSERT_TRUE(mixer.Open());
