@@ -3,6 +3,7 @@
 //   zjh-client "address|port|position|user id|password"   seat the player as a lobby does
 //   zjh-client                                            ask with the login dialog
 #include "app/LaunchArgument.h"
+#include "app/LeanPaintPath.h"
 #include "app/QuietStart.h"
 #include "app/SessionBus.h"
 #include "app/StartupPictures.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     zjh::QuietStart();
+    zjh::PreferLeanPaintPath();
     zjh::SkipHopelessBusLaunch();
 
 #ifdef __GLIBC__

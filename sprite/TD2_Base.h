@@ -52,6 +52,9 @@ public:
     virtual void Paint(QPainter& buffer);
     // Every pixel Paint may touch, in control pixels; the manager recomposes only these.
     virtual QRect PaintBounds() const;
+    // Pixels Paint covers with fully opaque colour, in control pixels: the manager paints nothing
+    // that lies under them. Empty unless a kind knows better.
+    virtual QRect OpaqueBounds() const { return {}; }
 
     const QString& Caption() const { return caption_; }
     void SetCaption(const QString& caption);

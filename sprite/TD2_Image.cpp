@@ -7,6 +7,21 @@
 namespace zjh {
 namespace {
 
+// Whether every pixel of the picture is fully opaque. Pictures read from files without alpha come
+// in a format without it; the others are looked at once, when they are set.
+bool allOpaque(const QImage& image) {
+    if (image.isNull() || image.devicePixelRatio() != 1.0) return false;
+    if (!image.hasAlphaChannel()) return true;
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255) return false;
+    }
+    return true;
+}
+
 // Runs a copy, so that a callback which frees the sprite or replaces itself stays alive.
 void fire(const TD2_Image::TMouseEvent& callback, TD2_Image* sender, TMouseButton button, TShiftState shift,
           int x, int y) {
@@ -21,6 +36,7 @@ void TD2_Image::SetBitmap(const QImage& bitmap) {
     // The same picture again (a shared copy) changes nothing on the screen.
     if (bitmap.cacheKey() == bitmap_.cacheKey()) return;
     bitmap_ = bitmap;
+    opaque_ = allOpaque(bitmap_);
     Changed();
 }
 
@@ -42,6 +58,10 @@ void TD2_Image::Paint(QPainter& buffer) {
 
 QRect TD2_Image::PaintBounds() const {
     return bitmap_.isNull() ? QRect() : QRect(Left(), Top(), bitmap_.width(), bitmap_.height());
+}
+
+QRect TD2_Image::OpaqueBounds() const {
+    return opaque_ ? PaintBounds() : QRect();
 }
 
 void TD2_Image::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {

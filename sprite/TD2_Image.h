@@ -27,6 +27,7 @@ public:
 
     void Paint(QPainter& buffer) override;
     QRect PaintBounds() const override;
+    QRect OpaqueBounds() const override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -36,6 +37,7 @@ protected:
 
 private:
     QImage bitmap_;
+    bool opaque_ = false; // every pixel of bitmap_ is fully opaque
     TMouseEvent onMouseDown_;
     TMouseEvent onMouseMove_;
     TMouseEvent onMouseUp_;

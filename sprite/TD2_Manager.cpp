@@ -269,15 +269,27 @@ void TD2_Manager::Paint(QPainter& p, const QRegion& region) {
         if (!single && !region.intersects(layer->painted_)) continue;
         touched_.push_back(layer);
     }
+    // Scaled, a picture's edge pixels are blended with what lies under them: trust only its inside.
+    const int edge = PaintRatio(p) == 1.0 ? 0 : 1;
     // One rectangle at a time: under a plain rectangular clip the raster engine blends each picture
     // straight, where a clip of many rectangles sends it through span lists that it hands to helper
     // threads once they are long, a thread wake-up for every picture.
     for (const QRect& r : region) {
         p.setClipRect(r);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(r, color_);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        for (TD2_Base* layer : touched_) {
+        // Whatever lies under an opaque sprite that covers the whole rectangle cannot show.
+        std::size_t first = touched_.size();
+        while (first > 0 &&
+               !touched_[first - 1]->OpaqueBounds().adjusted(edge, edge, -edge, -edge).contains(r))
+            --first;
+        if (first == 0) {
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.fillRect(r, color_);
+            p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        } else {
+            --first;
+        }
+        for (std::size_t i = first; i < touched_.size(); ++i) {
+            TD2_Base* layer = touched_[i];
             if (!r.intersects(layer->painted_)) continue;
             p.save();
             layer->Paint(p);
@@ -300,7 +312,8 @@ void TD2_Manager::paintEvent(QPaintEvent* event) {
             Paint(p, region);
         }
         // A sprite that reached a place nobody asked to repaint is shown at the next paint.
-        if (const QRegion missed = now - region; !missed.isEmpty()) Request(missed);
+        // Labels parked outside the control (hidden that way by the skin) are never missed.
+        if (const QRegion missed = (now & QRegion(rect())) - region; !missed.isEmpty()) Request(missed);
     });
 }
 

@@ -114,6 +114,58 @@ TEST_F(PaintTest, TheShownPictureFollowsEveryChangeWithoutATrail) {
     EXPECT_EQ(shown(305, 205), qRgb(0, 0, 90));
 }
 
+// A sprite that fills its rectangle and counts how often it is asked to.
+class CountingSprite final : public TD2_Base {
+public:
+    using TD2_Base::TD2_Base;
+    int paints = 0;
+    void Paint(QPainter& buffer) override {
+        ++paints;
+        buffer.fillRect(PaintBounds(), QColor(200, 0, 0));
+    }
+    QRect PaintBounds() const override { return {Left(), Top(), Width(), Height()}; }
+};
+
+// A chip moving over the table's opaque centre picture must not repaint what lies under it; one
+// that straddles the picture's edge, or a picture with a see-through pixel, still shows it.
+TEST_F(PaintTest, NothingUnderAnOpaquePictureIsPaintedYetEverythingShows) {
+    auto* under = layers().Add<CountingSprite>();
+    under->PlaceAt({0, 0, 200, 200});
+    auto* cover = layers().Add<TD2_Image>();
+    cover->SetBitmap(Strip(1, 100, 100, {qRgb(0, 0, 250)}));
+    cover->PlaceAt({50, 50, 0, 0});
+    // Like a real chip, round: its corners let the table through.
+    QImage round = Strip(1, 10, 10, {qRgb(250, 250, 0)});
+    round.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    auto* chip = layers().Add<TD2_Image>();
+    chip->SetBitmap(round);
+    chip->PlaceAt({80, 80, 0, 0});
+    EXPECT_EQ(Pixel(85, 85), qRgb(250, 250, 0));
+    EXPECT_EQ(Pixel(20, 20), qRgb(200, 0, 0));
+
+    under->paints = 0;
+    chip->PlaceAt({100, 80, 0, 0});
+    EXPECT_EQ(Pixel(105, 85), qRgb(250, 250, 0));
+    EXPECT_EQ(Pixel(85, 85), qRgb(0, 0, 250));
+    EXPECT_EQ(under->paints, 0);
+
+    chip->PlaceAt({45, 80, 0, 0}); // half over the edge
+    EXPECT_EQ(Pixel(47, 85), qRgb(250, 250, 0));
+    EXPECT_EQ(Pixel(45, 80), qRgb(200, 0, 0)); // through the chip's corner
+    EXPECT_EQ(Pixel(105, 85), qRgb(0, 0, 250));
+    EXPECT_GT(under->paints, 0);
+
+    // One see-through pixel and the picture hides nothing.
+    QImage holed = Strip(1, 100, 100, {qRgb(0, 0, 250)});
+    holed.setPixel(99, 99, qRgba(0, 0, 0, 0));
+    cover->SetBitmap(holed);
+    EXPECT_EQ(Pixel(149, 149), qRgb(200, 0, 0));
+    under->paints = 0;
+    chip->PlaceAt({100, 100, 0, 0});
+    EXPECT_EQ(Pixel(105, 105), qRgb(250, 250, 0));
+    EXPECT_GT(under->paints, 0);
+}
+
 TEST_F(PaintTest, EveryKindPaintsOnlyInsideItsPaintBounds) {
     const QString strip = Write("s.bmp", Strip(10, 20, 16, {qRgb(200, 100, 50)}));
     auto* image = layers().Add<TD2_Image>();
