@@ -8,8 +8,9 @@
 namespace zjh {
 
 // Chooses the cheaper paint path and event loop, unless the player's environment already says
-// otherwise. Call before QApplication exists, while the process has a single thread: it sets
-// environment variables.
+// otherwise or ZJH_QT_DEFAULTS is set (which keeps Qt's own choices, shared memory included, for
+// a display that shows much video or for measuring). Call before QApplication exists, while the
+// process has a single thread: it sets environment variables.
 void PreferLeanPaintPath();
 
 } // namespace zjh

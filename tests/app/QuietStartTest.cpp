@@ -1,6 +1,7 @@
-// The client's own runtime folder where the session gives none it can use, and ALSA's errors kept
-// off the terminal.
+// The client's own runtime folder where the session gives none it can use, ALSA's errors kept off
+// the terminal, and the environment that chooses Qt's cheaper paint path, all set before Qt starts.
 #include "app/QuietStart.h"
+#include "app/LeanPaintPath.h"
 
 #include <alsa/asoundlib.h>
 
@@ -147,6 +148,33 @@ TEST(QuietSoundErrors, AlsaReportsBecomeAtMostOneLineOfOurs) {
     else
         EXPECT_EQ(printed, "");
     EXPECT_STREQ(std::getenv("ALSOFT_LOGLEVEL"), asked.c_str());
+}
+
+// The cheaper paint path is a default: a value the player set stays, and ZJH_QT_DEFAULTS leaves Qt
+// to itself.
+TEST(LeanPaintPath, ChoosesTheCheaperPathUnlessThePlayerSaidOtherwise) {
+    const SavedEnv shm("QT_XCB_NO_MITSHM"), glib("QT_NO_GLIB"), keep("ZJH_QT_DEFAULTS");
+    const auto value = [](const char* name) {
+        return std::string(std::getenv(name) ? std::getenv(name) : "(unset)");
+    };
+
+    ::unsetenv("QT_XCB_NO_MITSHM");
+    ::unsetenv("QT_NO_GLIB");
+    ::unsetenv("ZJH_QT_DEFAULTS");
+    PreferLeanPaintPath();
+    EXPECT_EQ(value("QT_XCB_NO_MITSHM"), "1");
+    EXPECT_EQ(value("QT_NO_GLIB"), "1");
+
+    ::setenv("QT_NO_GLIB", "0", 1);
+    PreferLeanPaintPath();
+    EXPECT_EQ(value("QT_NO_GLIB"), "0");
+
+    ::unsetenv("QT_XCB_NO_MITSHM");
+    ::unsetenv("QT_NO_GLIB");
+    ::setenv("ZJH_QT_DEFAULTS", "1", 1);
+    PreferLeanPaintPath();
+    EXPECT_EQ(value("QT_XCB_NO_MITSHM"), "(unset)");
+    EXPECT_EQ(value("QT_NO_GLIB"), "(unset)");
 }
 
 } // namespace
