@@ -3,12 +3,12 @@
 #include "app/TableView.h"
 #include "platform/gui/Fonts.h"
 #include "sprite/TD2_Manager.h"
+#include "sprite/TD2_Text.h"
 #include "table/TCardMng.h"
 #include "table/TZjhUser.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <cmath>
 
 namespace zjh {
 namespace {
@@ -42,12 +42,8 @@ const QImage& THandBadge::Text(const QPaintDevice& device) const {
         textCaption_ = Caption();
         textSize_ = size;
         textDpi_ = dpi;
-        text_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        text_ = TransparentPicture(size, dpi.width(), dpi.height());
         if (text_.isNull()) return text_;
-        constexpr double kInchesPerMeter = 1 / 0.0254;
-        text_.setDotsPerMeterX(static_cast<int>(std::lround(dpi.width() * kInchesPerMeter)));
-        text_.setDotsPerMeterY(static_cast<int>(std::lround(dpi.height() * kInchesPerMeter)));
-        text_.fill(Qt::transparent);
         QPainter p(&text_);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(badgeFont());

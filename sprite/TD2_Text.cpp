@@ -56,16 +56,22 @@ QRect CanvasTextBounds(const QFont& font, int x, int y, const QString& text) {
     return ink.united(QRect(x, y, fm.horizontalAdvance(text), fm.height())).adjusted(-1, -1, 1, 1);
 }
 
-TRenderedText RenderCanvasText(const QFont& font, const QColor& color, const QString& text, int dpiX,
-                               int dpiY) {
-    const QRect bounds = CanvasTextBounds(font, 0, 0, text);
-    if (bounds.isEmpty() || dpiX <= 0 || dpiY <= 0) return {};
-    QImage picture(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    if (picture.isNull()) return {};
+QImage TransparentPicture(QSize size, int dpiX, int dpiY) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) return picture;
     constexpr double kInchesPerMeter = 1 / 0.0254;
     picture.setDotsPerMeterX(static_cast<int>(std::lround(dpiX * kInchesPerMeter)));
     picture.setDotsPerMeterY(static_cast<int>(std::lround(dpiY * kInchesPerMeter)));
     picture.fill(Qt::transparent);
+    return picture;
+}
+
+TRenderedText RenderCanvasText(const QFont& font, const QColor& color, const QString& text, int dpiX,
+                               int dpiY) {
+    const QRect bounds = CanvasTextBounds(font, 0, 0, text);
+    if (bounds.isEmpty() || dpiX <= 0 || dpiY <= 0) return {};
+    QImage picture = TransparentPicture(bounds.size(), dpiX, dpiY);
+    if (picture.isNull()) return {};
     {
         QPainter p(&picture);
         DrawCanvasText(p, font, color, -bounds.left(), -bounds.top(), text);

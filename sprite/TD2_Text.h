@@ -37,6 +37,10 @@ struct TRenderedText {
 TRenderedText RenderAntialiasedText(const QFont& font, const QColor& color, const QString& text, int level,
                                     qreal ratio = 1.0);
 
+// A fully transparent picture of `size` that says it has `dpiX` x `dpiY` dots per inch, so that text
+// painted into it is laid out as on such a device; null when it cannot be made.
+QImage TransparentPicture(QSize size, int dpiX, int dpiY);
+
 // `text` as DrawCanvasText draws it at (0, 0) on a device of `dpiX` x `dpiY` logical dots per inch,
 // kept as a picture of its CanvasTextBounds and where that picture's top-left corner goes. Drawn
 // unscaled at a whole-pixel place on such a device, the picture leaves the same pixels as drawing the
